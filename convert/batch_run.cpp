@@ -1,0 +1,201 @@
+#include "convert/conversion_job.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "convert/byte_io.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::size_t MaxFileNameLength = 1000;
+constexpr std::int64_t HeaderPeekMinimum = 14;
+constexpr std::string_view MidiHeaderTag = "MThd";
+
+struct DialogSettings {
+    const char* filter;
+    const char* defaultExt;
+    const char* fileName;
+};
+
+DialogSettings DialogSettingsFor(int type) {
+    switch (type) {
+        case ctMidiToSysex: return {"Midi files (*.mid)|*.MID", "Mid", "*.Mid"};
+        case ctSysexToMidi:
+        case ctSysexToText: return {"System Exclusive files (*.syx)|*.SYX", "Syx", "*.Syx"};
+        default: return {"Text files (*.txt)|*.TXT", "Txt", "*.Txt"};
+    }
+}
+
+const char* OutputExtension(int type) {
+    switch (type) {
+        case ctMidiToSysex:
+        case ctTextToSysex: return "SYX";
+        case ctSysexToMidi:
+        case ctTextToMidi: return "MID";
+        default: return "TXT";
+    }
+}
+
+bool IsConversionType(int type) { return type >= 0 && type < ConversionTypeCount; }
+
+// The text after the last separator, each step cut to 1000 characters.
+std::string NameWithoutFolder(const std::string& path) {
+    std::string name = path;
+    do {
+        const auto sep = name.find(PathSeparator);
+        const std::size_t from = sep == std::string::npos ? 0 : sep + 1;
+        name = name.substr(std::min(from, name.size()), MaxFileNameLength);
+    } while (name.find(PathSeparator) != std::string::npos);
+    return name;
+}
+
+}  // namespace
+
+void ConversionJob::bOpenFilesClick() {
+    TOpenDialog& dialog = host_.OpenDialog();
+    const int type = host_.ConversionTypeIndex();
+
+    dialog.InitialDir = host_.InputFolderText();
+    if (IsConversionType(type)) {
+        const DialogSettings settings = DialogSettingsFor(type);
+        dialog.Filter = settings.filter;
+        dialog.DefaultExt = settings.defaultExt;
+        dialog.FileName = settings.fileName;
+    }
+    dialog.Options = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist};
+
+    if (!dialog.Execute()) {
+        host_.ShowPlainMessage("Error opening file to read");
+        return;
+    }
+
+    for (std::int64_t i = 0; i < dialog.Files.Count(); ++i) {
+        const std::string path = dialog.Files[i];
+        FileName = NameWithoutFolder(path);
+        host_.SetCaption(BaseCaption + " - Reading " + FileName);
+
+        ReadOnlyFile input;
+        if (!input.Open(path)) {
+            host_.ShowPlainMessage("Can't open file to read : " + path);
+            return;
+        }
+        FileSize = input.Size();
+        if (FileSize < 0) FileSize = 0;
+        InBuf.Allocate(FileSize + 1);
+        InLen = input.Read(InBuf.data(), FileSize);
+        input.Close();
+        OutBuf.Allocate(2 * FileSize);
+
+        // A run that an exception leaves keeps no file-sized buffers alive.
+        struct Release {
+            ConversionJob& job;
+            ~Release() { job.ReleaseBuffers(); }
+        } release{*this};
+
+        if (type == ctTextToSysex || type == ctTextToMidi) {
+            // The bytes just read are the text file; reading it a second time
+            // would only give the same lines at twice the cost.
+            TextLines.SetText(std::string_view(reinterpret_cast<const char*>(InBuf.data()),
+                                               static_cast<std::size_t>(InLen)));
+        }
+
+        HeaderTag.clear();
+        if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
+
+        ConvertCurrentFile(type);
+        WriteOutputFile();
+        host_.SetCaption(BaseCaption + " - Finished! ");
+        host_.EnableTimer();
+    }
+}
+
+void ConversionJob::ConvertCurrentFile(int type) {
+    outputProduced_ = IsConversionType(type);
+    switch (type) {
+        case ctMidiToSysex:
+            if (HeaderTag != MidiHeaderTag) {
+                ErrorText = "File " + FileName + " is NOT a Standard Midi File.";
+                host_.ShowErrorBox(ErrorText, {});
+                outputProduced_ = false;
+                return;
+            }
+            SkipToFirstSysex();
+            ExtractSysexFromSmf();
+            break;
+        case ctSysexToMidi:
+            IndexSysexStarts(0);
+            BuildSmfFromSysex();
+            break;
+        case ctSysexToText:
+            FormatHexText();
+            break;
+        case ctTextToSysex:
+            ParseHexText();
+            break;
+        case ctTextToMidi:
+            ParseHexText();
+            BuildSmfFromBytes();
+            break;
+        default:
+            break;
+    }
+}
+
+void ConversionJob::IndexSysexStarts(std::int64_t start) {
+    SysexStart.clear();
+    SysexCount = 0;
+    const std::uint8_t* bytes = InBuf.data();
+    for (std::int64_t p = start < 0 ? 0 : start; p < InLen;) {
+        const void* hit = std::memchr(bytes + p, SysexStartByte, static_cast<std::size_t>(InLen - p));
+        if (!hit) break;
+        p = static_cast<const std::uint8_t*>(hit) - bytes;
+        SysexStart.push_back(p);
+        ++p;
+    }
+    SysexCount = static_cast<std::int64_t>(SysexStart.size());
+    SysexStart.push_back(InLen);
+}
+
+void ConversionJob::WriteOutputFile() {
+    const std::string folder = host_.OutputFolderText();
+    const int type = host_.ConversionTypeIndex();
+    std::string name;
+    if (IsConversionType(type)) {
+        const auto dot = FileName.find('.');
+        if (dot != std::string::npos) name = FileName.substr(0, dot + 1);
+        name += OutputExtension(type);
+    }
+    host_.SetCaption(BaseCaption + " - Writing " + FileName);
+    const std::string path = folder + PathSeparator + name;
+
+    // A file refused by the header test gets no output: there is nothing of
+    // its own to write.
+    if (IsConversionType(type) && !outputProduced_) return;
+
+    if (type == ctSysexToText) {
+        TextLines.SaveToFile(path);
+        return;
+    }
+    std::string reason;
+    if (!WriteFileAtomically(path, OutBuf.data(), static_cast<std::size_t>(OutLen), &reason)) {
+        ErrorText = "Failed to Open File to write\n" + path;
+        host_.ShowErrorBox(ErrorText, reason);
+    }
+}
+
+void ConversionJob::ReleaseBuffers() {
+    InBuf.Release();
+    OutBuf.Release();
+}
+
+void ConversionJob::AppendOut(const std::uint8_t* bytes, std::int64_t count) {
+    if (count <= 0) return;
+    ReserveOut(count);
+    std::memcpy(OutBuf.data() + OutLen, bytes, static_cast<std::size_t>(count));
+    OutLen += count;
+}
+
+}  // namespace quorvel

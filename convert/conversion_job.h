@@ -1,0 +1,122 @@
+#pragma once
+// The work state of the file being converted, the five converters over it and
+// the batch run that fills it. Front ends (the window, the command line, the
+// tests) reach the run only through BatchHost.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_buffer.h"
+#include "convert/conversion_types.h"
+#include "platform/open_dialog.h"
+#include "platform/string_list.h"
+
+namespace quorvel {
+
+// What the batch run needs of the window around it.
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+
+    virtual TOpenDialog& OpenDialog() = 0;
+    virtual std::string InputFolderText() = 0;
+    virtual std::string OutputFolderText() = 0;
+    // Index of the selected conversion type, -1 when none is selected.
+    virtual int ConversionTypeIndex() = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Starts the caption timer; a running timer is not restarted.
+    virtual void EnableTimer() = 0;
+    // A modal box with one OK button and the application's title.
+    virtual void ShowPlainMessage(const std::string& text) = 0;
+    // A modal error box captioned "Error". Detail is the system's reason for
+    // a file error, or empty; the text itself is always exactly as given.
+    virtual void ShowErrorBox(const std::string& text, const std::string& detail) = 0;
+};
+
+class ConversionJob {
+public:
+    explicit ConversionJob(BatchHost& host) : host_(host) {}
+    virtual ~ConversionJob() = default;
+    ConversionJob(const ConversionJob&) = delete;
+    ConversionJob& operator=(const ConversionJob&) = delete;
+
+    // ---- Work state. Kept between files and runs unless a step resets it.
+    TStringList TextLines;       // hex text: input of types 3 and 4, output of type 2
+    std::int64_t FileSize = 0;   // size of the current input in bytes
+    std::int64_t InLen = 0;      // bytes actually read into InBuf
+    ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set
+    ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
+    std::int64_t OutLen = 0;     // bytes built in OutBuf
+    std::int64_t SysexCount = 0; // start offsets in SysexStart, sentinel excluded
+    std::vector<std::int64_t> SysexStart;  // offsets of F0 bytes, then InLen
+    std::string FileName;        // current input's name without its folder
+    std::string HeaderTag;       // first four input bytes when InLen >= 14
+    std::string BaseCaption;     // caption of the selected conversion type
+    std::string ErrorText;       // text of the last error box of the run
+
+    // ---- The batch run.
+
+    // Runs the open-file dialog and converts every chosen file in turn.
+    void bOpenFilesClick();
+    // Records the offset of every F0 byte from start on, then InLen.
+    void IndexSysexStarts(std::int64_t start);
+    // Writes the current file's output into the output folder.
+    void WriteOutputFile();
+
+    // ---- Sysex to Midi.
+
+    // Lays out a Standard MIDI File with one sysex event per F0 of the input.
+    void BuildSmfFromSysex();
+
+    // ---- Midi to Sysex.
+
+    std::int64_t NextPos = 0;      // position after the last quantity ReadVarLen read
+    std::int64_t MetaLength = 0;   // length of the meta event being stepped over
+    std::int64_t MetaDataPos = 0;  // position of that meta event's first data byte
+
+    std::uint32_t ReadVarLen(std::int64_t pos);
+    std::uint32_t ReadMetaLength(std::int64_t pos);
+    void SkipToFirstSysex();
+    void ExtractSysexFromSmf();
+
+    // ---- Hex text.
+
+    // Fills TextLines with the InLen input bytes as lines of hex pairs.
+    void FormatHexText();
+    // Parses TextLines into OutBuf; throws EConvertError at a malformed pair.
+    void ParseHexText();
+
+    // ---- Text to Midi.
+
+    // Turns the OutLen bytes ParseHexText left in OutBuf into a Standard MIDI File.
+    void BuildSmfFromBytes();
+
+protected:
+    BatchHost& Host() { return host_; }
+
+    // Standard MIDI File frame around a converter's events.
+    void StartSmfImage(std::string_view credit);
+    void CloseSmfImage(std::uint8_t markerDelta);
+
+    // Appending to OutBuf at OutLen; the buffer grows as needed.
+    void ReserveOut(std::int64_t extra) {
+        if (OutLen + extra > OutBuf.size()) OutBuf.Grow(OutLen + extra, OutLen);
+    }
+    void AppendOut(std::uint8_t byte) {
+        ReserveOut(1);
+        OutBuf[OutLen++] = byte;
+    }
+    void AppendOut(const std::uint8_t* bytes, std::int64_t count);
+
+private:
+    void ConvertCurrentFile(int type);
+    void ReleaseBuffers();
+
+    BatchHost& host_;
+    // False when no converter produced an output for the current file.
+    bool outputProduced_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+// The frame both MIDI-writing converters put around their events: a format-0
+// header, one track, and at time 0 the track name, 4/4, C major and 120 BPM;
+// at the end a marker "end" and the end of track.
+
+#include <array>
+
+#include "convert/byte_io.h"
+#include "convert/conversion_job.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::int64_t TrackLengthOffset = 18;
+constexpr std::int64_t TrackDataOffset = 22;
+
+// "MThd", length 6, format 0, one track, 96 ticks per quarter note, "MTrk".
+constexpr std::array<std::uint8_t, 18> HeaderBytes{
+    0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x60,
+    0x4D, 0x54, 0x72, 0x6B};
+
+constexpr std::array<std::uint8_t, 21> SetupEvents{
+    0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,  // time signature 4/4, 24 clocks, 8 32nds
+    0x00, 0xFF, 0x59, 0x02, 0x00, 0x00,              // key signature C major
+    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // tempo 500000 us per quarter note
+};
+
+// Marker "end" (after the caller's delta time), then end of track at time 0.
+constexpr std::array<std::uint8_t, 10> TrailerBytes{
+    0xFF, 0x06, 0x03, 0x65, 0x6E, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+
+}  // namespace
+
+void ConversionJob::StartSmfImage(std::string_view credit) {
+    OutLen = 0;
+    AppendOut(HeaderBytes.data(), HeaderBytes.size());
+    // Track length, filled in when the image is closed.
+    const std::uint8_t placeholder[4] = {0, 0, 0, 0};
+    AppendOut(placeholder, 4);
+    const std::uint8_t trackName[4] = {0x00, MetaEventByte, 0x03, static_cast<std::uint8_t>(credit.size())};
+    AppendOut(trackName, 4);
+    AppendOut(reinterpret_cast<const std::uint8_t*>(credit.data()), static_cast<std::int64_t>(credit.size()));
+    AppendOut(SetupEvents.data(), SetupEvents.size());
+}
+
+void ConversionJob::CloseSmfImage(std::uint8_t markerDelta) {
+    AppendOut(markerDelta);
+    AppendOut(TrailerBytes.data(), TrailerBytes.size());
+    WriteBigEndian32(static_cast<std::uint64_t>(OutLen - TrackDataOffset), OutBuf.data() + TrackLengthOffset);
+}
+
+}  // namespace quorvel

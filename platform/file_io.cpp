@@ -1,0 +1,165 @@
+#include "platform/file_io.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace quorvel {
+namespace {
+
+std::string SystemReason(int err) { return std::strerror(err); }
+
+// The folder part of a path, with its trailing separator, or "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const auto cut = path.find_last_of(PathSeparator);
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string TempNameBeside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return FolderOf(target) + ".quorvel-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+ReadOnlyFile::~ReadOnlyFile() { Close(); }
+
+bool ReadOnlyFile::Open(const std::string& path) {
+    Close();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        reason_ = SystemReason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        reason_ = SystemReason(EISDIR);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+std::int64_t ReadOnlyFile::Size() {
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
+        reason_ = SystemReason(errno);
+        return -1;
+    }
+    return end;
+}
+
+std::int64_t ReadOnlyFile::Read(std::uint8_t* buffer, std::int64_t count) {
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd_, buffer + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason_ = SystemReason(errno);
+            break;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+void ReadOnlyFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::Open() {
+    if (target_.empty() || target_.back() == PathSeparator) {
+        reason_ = SystemReason(EISDIR);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            reason_ = SystemReason(EISDIR);
+            return false;
+        }
+        // Creating over a read-only file fails; replacing it by rename would not.
+        if (::access(target_.c_str(), W_OK) != 0) {
+            reason_ = SystemReason(errno);
+            return false;
+        }
+    }
+    temp_ = TempNameBeside(target_);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        reason_ = SystemReason(errno);
+        temp_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t count) {
+    if (fd_ < 0 || failed_) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason_ = SystemReason(n < 0 ? errno : ENOSPC);
+            failed_ = true;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fd_ < 0 || failed_) return false;
+    // Without the flush a crash right after the rename could leave an empty file.
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        reason_ = SystemReason(errno);
+        Discard();
+        return false;
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        reason_ = SystemReason(errno);
+        Discard();
+        return false;
+    }
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        reason_ = SystemReason(errno);
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicFileWriter::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t count, std::string* reason) {
+    AtomicFileWriter writer(path);
+    const bool ok = writer.Open() && writer.Write(data, count) && writer.Commit();
+    if (!ok && reason) *reason = writer.Reason();
+    return ok;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,70 @@
+#pragma once
+// Whole-file reading and safe whole-file writing.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quorvel {
+
+// A file opened for reading only. Closed when the object goes.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // False, with the system's reason, when the path cannot be opened or
+    // names a folder.
+    bool Open(const std::string& path);
+    // Size in bytes, or -1 (with a reason) when the system cannot tell.
+    std::int64_t Size();
+    // Reads up to count bytes from the current position; returns the number
+    // read, which is short only at the end of the file or on a read error.
+    std::int64_t Read(std::uint8_t* buffer, std::int64_t count);
+    void Close();
+
+    const std::string& Reason() const { return reason_; }
+
+private:
+    int fd_ = -1;
+    std::string reason_;
+};
+
+// Writes a file so that it appears whole or not at all: the bytes go to a
+// temporary file in the target's folder, which replaces the target only when
+// Commit succeeds. Dropping the object before Commit removes the temporary
+// file and leaves any earlier target untouched.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False, with a reason, when the target cannot be written: its folder is
+    // missing or read-only, it names a folder, or it is a read-only file.
+    bool Open();
+    bool Write(const void* data, std::size_t count);
+    // Flushes to disk and renames over the target.
+    bool Commit();
+
+    const std::string& Reason() const { return reason_; }
+    const std::string& Target() const { return target_; }
+
+private:
+    void Discard();
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string reason_;
+};
+
+// Convenience: the whole of data in one AtomicFileWriter. False with the
+// reason in *reason on failure.
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t count, std::string* reason);
+
+}  // namespace quorvel

@@ -1,0 +1,128 @@
+// quorvel-convert end to end: exit codes, stderr, stdout and the files written.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the program with arguments in a folder; stdout and stderr captured apart.
+Result RunCli(const std::string& args, const TempDir& dir) {
+    const std::string errFile = dir / ".stderr";
+    const std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(std::string(QUORVEL_BIN_DIR) +
+                            "/quorvel-convert") + " " + args + " 2>" + Quote(errFile);
+    Result r{};
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadText(errFile);
+    fs::remove(errFile);
+    return r;
+}
+
+TEST(Cli, ConvertsASysexDumpIntoTheOutputFolder) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "OUT");
+    WriteBytes(dir / "x.syx", Hex("F0 42 10 23 33 00 F7"));
+    const Result r = RunCli("-t sysex-to-midi -o OUT x.syx", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(dir / "OUT/x.MID").size(), 93u);
+}
+
+TEST(Cli, VerbosePrintsEachCaptionOnStderr) {
+    TempDir dir;
+    WriteBytes(dir / "x.syx", Hex("F0 7E 7F 09 01 F7"));
+    const Result r = RunCli("--type 1 --verbose x.syx", dir);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "quorvel-convert: Sysex to Midi (SMF) - Reading x.syx\n"
+              "quorvel-convert: Sysex to Midi (SMF) - Writing x.syx\n"
+              "quorvel-convert: Sysex to Midi (SMF) - Finished! \n");
+}
+
+TEST(Cli, RelativeNamesComeFromTheInputFolder) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "in");
+    WriteBytes(dir / "in/a.syx", Hex("F0 F7"));
+    const Result r = RunCli("-t sysex-to-midi -i in a.syx", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "a.MID"));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* args;
+    int code;
+    const char* err;  // "{dir}" stands for the test folder
+};
+
+class CliFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(CliFailure, ReportsOnStderrWithTheExitCode) {
+    TempDir dir;
+    WriteBytes(dir / "ok.syx", Hex("F0 F7"));
+    const FailureCase c = GetParam();
+    const Result r = RunCli(c.args, dir);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    std::string expected = c.err;
+    for (auto at = expected.find("{dir}"); at != std::string::npos; at = expected.find("{dir}"))
+        expected.replace(at, 5, dir.path().string());
+    if (c.code == 2)
+        EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+    else
+        EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailure,
+    ::testing::Values(
+        FailureCase{"NoFiles", "-t sysex-to-midi", 1, "quorvel-convert: Error opening file to read\n"},
+        FailureCase{"MissingInput", "-t sysex-to-midi missing.syx ok.syx", 1,
+                    "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"},
+        FailureCase{"MissingOutputFolder", "-t sysex-to-midi -o nowhere ok.syx", 1,
+                    "quorvel-convert: Failed to Open File to write\nquorvel-convert: {dir}/nowhere/ok.MID\n"
+                    "quorvel-convert: No such file or directory\n"},
+        FailureCase{"NotMidi", "-t midi-to-sysex ok.syx", 1,
+                    "quorvel-convert: File ok.syx is NOT a Standard Midi File.\n"},
+        FailureCase{"UnknownType", "-t midi-to-wav ok.syx", 2, "unknown conversion type 'midi-to-wav'"},
+        FailureCase{"NoType", "ok.syx", 2, "--type is required"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, HelpAndVersionGoToStdout) {
+    TempDir dir;
+    const Result help = RunCli("--help", dir);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--output-dir"), std::string::npos);
+    const Result version = RunCli("--version", dir);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_NE(version.out.find("quorvel-convert"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel::test

@@ -1,0 +1,82 @@
+// Loading splits lines at every kind of line end; saving ends every line with
+// CR LF and never damages an earlier file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/exceptions.h"
+#include "platform/string_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace quorvel::test {
+namespace {
+
+std::vector<std::string> Lines(const TStringList& list) { return {list.begin(), list.end()}; }
+
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class StringListSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(StringListSplit, LinesEndAtCrLfLfOrCr) {
+    TStringList list;
+    list.SetText(GetParam().text);
+    EXPECT_EQ(Lines(list), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringListSplit,
+                         ::testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
+                                           SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+                                           SplitCase{"\r\n\r\n", {"", ""}}, SplitCase{"a\n\rb", {"a", "", "b"}},
+                                           SplitCase{"a\r\r\nb", {"a", "", "b"}},
+                                           SplitCase{std::string("x\0y\n", 4), {std::string("x\0y", 3)}}));
+
+TEST(StringList, SaveEndsEveryLineWithCrLfAndLoadReadsItBack) {
+    TempDir dir;
+    TStringList list;
+    list.Add("F0 43 ");
+    list.Add("");
+    list.SaveToFile(dir / "out.txt");
+    EXPECT_EQ(ReadText(dir / "out.txt"), "F0 43 \r\n\r\n");
+
+    TStringList loaded;
+    loaded.LoadFromFile(dir / "out.txt");
+    EXPECT_EQ(Lines(loaded), (std::vector<std::string>{"F0 43 ", ""}));
+}
+
+TEST(StringList, EmptyListSavesAnEmptyFile) {
+    TempDir dir;
+    TStringList().SaveToFile(dir / "empty.txt");
+    EXPECT_TRUE(ReadBytes(dir / "empty.txt").empty());
+}
+
+TEST(StringList, FailedSaveRaisesNamesThePathAndKeepsTheEarlierFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "ro");
+    WriteBytes(dir / "ro/keep.txt", Hex("41 42"));
+    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access((dir / "ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anywhere";
+
+    TStringList list;
+    list.Add("new");
+    try {
+        list.SaveToFile(dir / "ro/keep.txt");
+        FAIL() << "save into a read-only folder succeeded";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir / "ro/keep.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(dir / "ro/keep.txt"), Hex("41 42"));
+}
+
+TEST(StringList, LoadOfMissingFileRaisesEFOpenError) {
+    TempDir dir;
+    TStringList list;
+    EXPECT_THROW(list.LoadFromFile(dir / "missing.txt"), EFOpenError);
+}
+
+}  // namespace
+}  // namespace quorvel::test
