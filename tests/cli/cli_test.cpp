@@ -2,46 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Result = CommandResult;
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the program with arguments in a folder; stdout and stderr captured apart.
-Result RunCli(const std::string& args, const TempDir& dir) {
-    const std::string errFile = dir / ".stderr";
-    const std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(std::string(QUORVEL_BIN_DIR) +
-                            "/quorvel-convert") + " " + args + " 2>" + Quote(errFile);
-    Result r{};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadText(errFile);
-    fs::remove(errFile);
-    return r;
-}
+Result RunCli(const std::string& args, const TempDir& dir) { return test::RunCli(args, dir.path().string()); }
 
 TEST(Cli, ConvertsASysexDumpIntoTheOutputFolder) {
     TempDir dir;
