@@ -53,6 +53,12 @@ std::vector<std::string> ExpectedMidoMessages(const Bytes& dump, bool* readable)
 }
 
 class SysexToMidiSample : public ::testing::TestWithParam<std::string> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SysexToMidiSample);
+
+TEST(SampleData, IsBesideTheClone) {
+    EXPECT_FALSE(SampleDumps().empty()) << "no sample dumps in " << SampleFile("syx")
+                                        << "; the shared test data belongs beside the clone";
+}
 
 TEST_P(SysexToMidiSample, MidoReadsEveryMessageOfTheDump) {
     const std::string input = SampleFile("syx/" + GetParam());
