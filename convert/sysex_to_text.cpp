@@ -1,0 +1,69 @@
+// Sysex to Text: every input byte becomes two uppercase hex digits and a
+// blank. Only byte values decide where a line ends: an F7 always does, and a
+// counter, which status bytes set to 13 or 14 and every other byte raises,
+// ends a line once it passes 32. A sysex dump thus gets one line per message
+// of up to 34 bytes, while channel messages share a line with what follows.
+
+#include <array>
+
+#include "convert/byte_io.h"
+#include "convert/conversion_job.h"
+#include "platform/text_functions.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int LineCounterLimit = 32;
+constexpr int CounterUnchanged = -1;
+// A line without status bytes ends after this many bytes.
+constexpr std::size_t PlainLineBytes = LineCounterLimit + 2;
+constexpr std::size_t CharsPerByte = 3;
+
+// "00 " to "FF ", so that a byte costs one three-character copy.
+struct ByteTexts {
+    std::array<std::array<char, CharsPerByte>, 256> text{};
+    constexpr ByteTexts() {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) text[b] = {digits[b >> 4], digits[b & 0xF], ' '};
+    }
+};
+constexpr ByteTexts HexByteTexts;
+
+// The value the line counter takes at a byte, by its high four bits.
+constexpr int CounterAt(std::uint8_t b) {
+    switch (b >> 4) {
+        case 0x8: case 0x9: case 0xA: case 0xB: return 13;
+        case 0xC: case 0xD: return 14;
+        case 0xE: return 13;
+        default: return CounterUnchanged;
+    }
+}
+
+}  // namespace
+
+void ConversionJob::FormatHexText() {
+    TextLines.Clear();
+    // A short read leaves bytes past InLen unset: they are no file data.
+    const std::int64_t count = InLen < FileSize ? InLen : FileSize;
+    const std::uint8_t* bytes = InBuf.data();
+
+    std::string line;
+    line.reserve(PlainLineBytes * CharsPerByte);
+    int counter = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint8_t b = bytes[i];
+        line.append(HexByteTexts.text[b].data(), CharsPerByte);
+        if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
+        if (b == EndOfSysex || counter > LineCounterLimit) {
+            TextLines.Add(std::move(line));
+            line = std::string();
+            line.reserve(PlainLineBytes * CharsPerByte);
+            counter = 0;
+        } else {
+            ++counter;
+        }
+    }
+    TextLines.Add(std::move(line));
+}
+
+}  // namespace quorvel
