@@ -23,7 +23,8 @@ TEST(CliHexText, RealDumpsGoToTextAndBackUnchanged) {
     const CommandResult toText = RunCli("-t sysex-to-text -o txt" + files, dir.path().string());
     ASSERT_EQ(toText.code, 0) << toText.err;
 
-    const CommandResult back = RunCli("-t text-to-sysex -i txt -o syx RobsColl.TXT U220Factory.TXT OB6_Programs_v1.TXT", dir.path().string());
+    const CommandResult back = RunCli("-t text-to-sysex -i txt -o syx RobsColl.TXT U220Factory.TXT OB6_Programs_v1.TXT",
+                                       dir.path().string());
     ASSERT_EQ(back.code, 0) << back.err;
     EXPECT_EQ(ReadBytes(dir / "syx/RobsColl.SYX"), ReadBytes(SampleFile("syx/RobsColl.syx")));
     EXPECT_EQ(ReadBytes(dir / "syx/U220Factory.SYX"), ReadBytes(SampleFile("syx/U220Factory.Syx")));
