@@ -76,10 +76,24 @@ public:
     std::int64_t MetaLength = 0;   // length of the meta event being stepped over
     std::int64_t MetaDataPos = 0;  // position of that meta event's first data byte
 
+    // Reads the variable-length quantity at pos into 32 bits and sets NextPos
+    // after it; a quantity cut off by the end of the data stops at InLen.
     std::uint32_t ReadVarLen(std::int64_t pos);
+    // The same reading for a meta event's length; sets MetaDataPos after it.
     std::uint32_t ReadMetaLength(std::int64_t pos);
+    // Steps over the events from offset 22 to the first F0 and indexes from
+    // there; finding none leaves SysexCount at 0 and SysexStart[0] at InLen.
     void SkipToFirstSysex();
+    // Copies every sysex message from SysexStart[0] on into OutBuf, joining
+    // continuation packets; a block that does not fit is reported in an
+    // error box and ends the extraction with what was built.
     void ExtractSysexFromSmf();
+
+private:
+    // False when the last quantity read ran into the end of the data.
+    bool quantityComplete_ = true;
+
+public:
 
     // ---- Hex text.
 

@@ -1,21 +1,140 @@
-// Midi to Sysex: not built yet.
+// Midi to Sysex: a byte scan, not a parser. Meta events before the first
+// sysex event are stepped over whole; from there on every F0 starts a
+// message, and a message whose block does not end in F7 is continued by the
+// packet that follows, whatever event that really is. Files written with
+// these rules in mind depend on them, so the scan keeps them exactly.
+//
+// Corrupt files: no byte at or past InLen is read. Running out of data in a
+// meta event, a length, a delta time or a continuation's status byte ends the
+// scan as at the end of the data; a block that runs past the data, or whose
+// length does not fit 31 bits, gets the block-size message.
 
+#include <cstring>
+#include <string>
+
+#include "convert/byte_io.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {
+namespace {
+
+// The scan takes the header chunk to be 14 bytes and the first track's
+// 8-byte chunk header to follow it directly.
+constexpr std::int64_t FirstEventOffset = 22;
+constexpr std::uint8_t VarLenGroupMask = 0x7F;
+constexpr std::int64_t LargestBlockLength = 0x7FFFFFFF;
+
+struct Quantity {
+    std::uint32_t value = 0;
+    std::int64_t end = 0;   // position after the last byte read
+    bool complete = false;  // false when the data ended before the last byte
+};
+
+// Bits shifted past bit 31 are lost, as in 32-bit readers of such files.
+Quantity ReadQuantity(const std::uint8_t* bytes, std::int64_t length, std::int64_t pos) {
+    Quantity q;
+    while (pos < length) {
+        const std::uint8_t b = bytes[pos++];
+        q.value = (q.value << 7) | (b & VarLenGroupMask);
+        if (b < StatusBit) {
+            q.complete = true;
+            break;
+        }
+    }
+    q.end = pos;
+    return q;
+}
+
+std::string BlockSizeMessage(std::uint32_t length) {
+    return "There is a problem with the sysex block size.\n     Block is " + std::to_string(length) +
+           " bytes. \n   Most likely it is a corrupt Midi file.";
+}
+
+}  // namespace
 
 std::uint32_t ConversionJob::ReadVarLen(std::int64_t pos) {
-    NextPos = pos;
-    return 0;
+    const Quantity q = ReadQuantity(InBuf.data(), InLen, pos);
+    quantityComplete_ = q.complete;
+    NextPos = q.end;
+    return q.value;
 }
 
 std::uint32_t ConversionJob::ReadMetaLength(std::int64_t pos) {
-    MetaDataPos = pos;
-    return 0;
+    const Quantity q = ReadQuantity(InBuf.data(), InLen, pos);
+    quantityComplete_ = q.complete;
+    MetaDataPos = q.end;
+    return q.value;
 }
 
-void ConversionJob::SkipToFirstSysex() { IndexSysexStarts(InLen); }
+void ConversionJob::SkipToFirstSysex() {
+    std::int64_t i = FirstEventOffset;
+    while (i < InLen) {
+        const std::uint8_t b = InBuf[i];
+        if (b == MetaEventByte) {
+            // The type byte at i + 1 is not used, but a meta event cut off
+            // before its length ends the scan like one cut off in its data.
+            if (i + 2 >= InLen) break;
+            MetaLength = ReadMetaLength(i + 2);
+            if (!quantityComplete_) break;
+            // The length is unsigned: a huge one carries the scan past the
+            // data, never back into bytes already scanned.
+            i = MetaDataPos + MetaLength;
+        } else if (b == SysexStartByte) {
+            IndexSysexStarts(i);
+            return;
+        } else {
+            ++i;
+        }
+    }
+    // No sysex event: SysexStart[0] becomes InLen, so nothing of an earlier
+    // file is ever taken for this one's first message.
+    IndexSysexStarts(InLen);
+}
 
-void ConversionJob::ExtractSysexFromSmf() { OutLen = 0; }
+void ConversionJob::ExtractSysexFromSmf() {
+    OutLen = 0;
+    if (SysexCount <= 0 || SysexStart.empty()) return;
+
+    const std::uint8_t* in = InBuf.data();
+    const std::int64_t room = 2 * FileSize;
+    std::int64_t pos = SysexStart[0];
+    while (pos < InLen) {
+        if (in[pos] != SysexStartByte) {
+            const void* hit = std::memchr(in + pos, SysexStartByte, static_cast<std::size_t>(InLen - pos));
+            if (!hit) break;
+            pos = static_cast<const std::uint8_t*>(hit) - in;
+        }
+        ++pos;
+        AppendOut(SysexStartByte);
+        std::uint32_t length = ReadVarLen(pos);
+        if (!quantityComplete_) return;
+        pos = NextPos;
+
+        while (true) {
+            const std::int64_t blockLength = length;
+            if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutLen + blockLength > room) {
+                ErrorText = BlockSizeMessage(length);
+                Host().ShowErrorBox(ErrorText, {});
+                return;
+            }
+            AppendOut(in + pos, blockLength);
+            pos += blockLength;
+            // For an empty block this is the last byte of its length, always
+            // below 80, so an empty block never completes a message.
+            if (in[pos - 1] == EndOfSysex) break;
+
+            ReadVarLen(pos);  // the packet's delta time, dropped
+            if (!quantityComplete_) return;
+            // The packet's F7 status is stepped over without a test.
+            pos = NextPos + 1;
+            if (pos > InLen) return;
+            length = ReadVarLen(pos);
+            if (!quantityComplete_) return;
+            pos = NextPos;
+        }
+        // The byte directly after a message is stepped over without a test.
+        ++pos;
+    }
+}
 
 }  // namespace quorvel
