@@ -3,33 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string err;
-};
-
-// Runs the program in a folder, with stdout dropped and stderr captured.
-Result RunConvert(const std::string& args, const TempDir& dir) {
-    const std::string errFile = dir / ".stderr";
-    const std::string cmd = "cd '" + dir.path().string() + "' && '" + std::string(QUORVEL_BIN_DIR) +
-                            "/quorvel-convert' " + args + " >/dev/null 2>'" + errFile + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(errFile)};
-    fs::remove(errFile);
-    return r;
-}
 
 // "MThd", length 6, format 0, one track, 96 ticks; "MTrk" and its length.
 Bytes Smf(const Bytes& events) {
@@ -45,7 +27,7 @@ TEST(CliMidiToSysex, WritesTheSysexOfEachSongIntoTheOutputFolder) {
     // Tempo, then a message split into a sysex event and a continuation packet.
     WriteBytes(dir / "song.mid", Smf(Hex("00 FF 51 03 07 A1 20 00 F0 03 43 10 4C 10 F7 04 00 00 7E F7 00 FF 2F 00")));
     WriteBytes(dir / "quiet.mid", Smf(Hex("00 90 3C 64 60 80 3C 00 00 FF 2F 00")));
-    const Result r = RunConvert("-t midi-to-sysex -o OUT song.mid quiet.mid", dir);
+    const CommandResult r = RunCli("-t midi-to-sysex -o OUT song.mid quiet.mid", dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(dir / "OUT/song.SYX"), Hex("F0 43 10 4C 00 00 7E F7"));
@@ -58,7 +40,7 @@ TEST(CliMidiToSysex, CorruptFileIsReportedAndWhatWasBuiltIsWritten) {
     // A whole message, then one whose length (7F) runs past the end of the file.
     WriteBytes(dir / "cut.mid", Smf(Hex("00 F0 02 7E F7 00 F0 7F 43 10")));
     WriteBytes(dir / "next.mid", Smf(Hex("00 F0 02 01 F7")));
-    const Result r = RunConvert("-t midi-to-sysex cut.mid next.mid", dir);
+    const CommandResult r = RunCli("-t midi-to-sysex cut.mid next.mid", dir.path().string());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               "quorvel-convert: There is a problem with the sysex block size.\n"

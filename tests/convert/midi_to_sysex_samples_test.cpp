@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "tests/support/fake_host.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -30,12 +28,6 @@ for track in mido.MidiFile(sys.argv[1]).tracks:
             out += bytes([0xF0]) + bytes(msg.data) + bytes([0xF7])
 sys.stdout.write(out.hex())
 )";
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 bool MidoAvailable() {
     static const bool available =
@@ -54,15 +46,10 @@ Bytes FromHex(const std::string& hex) {
 Bytes SysexByMido(const std::string& path, const TempDir& dir) {
     const std::string script = dir / "read_sysex.py";
     WriteBytes(script, Bytes(MidoScript, MidoScript + std::char_traits<char>::length(MidoScript)));
-    const std::string cmd = std::string(Python) + " " + Quote(script) + " " + Quote(path);
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    std::string hex;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) hex.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "mido could not read " << path;
-    return FromHex(hex);
+    const CommandResult r =
+        RunCommand(std::string(Python) + " " + ShellQuote(script) + " " + ShellQuote(path), dir.path().string());
+    EXPECT_EQ(r.code, 0) << "mido could not read " << path << ": " << r.err;
+    return FromHex(r.out);
 }
 
 // Both steps on the file's bytes in a buffer that ends at the last byte.
