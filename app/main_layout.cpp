@@ -1,0 +1,146 @@
+// The window and its controls as stored: positions, sizes, texts, fonts,
+// colours and tab order.
+
+#include <QFont>
+#include <QPalette>
+
+#include "app/Main.h"
+#include "app/donate_button.h"
+#include "app/qt_text.h"
+
+namespace quorvel {
+namespace {
+
+// 8404992 in blue-green-red byte order.
+const QColor WindowColour(0, 64, 128);
+constexpr int WindowFontHeight = 11;
+constexpr int TimerInterval = 10000;
+
+// "MS Sans Serif" at a character height in pixels; where the system lacks
+// it, its sans-serif face at the same size.
+QFont DesignFont(int pixelHeight) {
+    // Faces of about the same widths come first, so that the texts fit the
+    // sizes the window was laid out for.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                                    QStringLiteral("Helvetica")});
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
+
+// A label in the yellow design font, sized first to its designed text.
+TLabel* YellowLabel(QWidget* parent, int left, int top, int width, int height, int fontHeight,
+                    const char* text, bool shown) {
+    auto* label = new TLabel(parent);
+    label->setFont(DesignFont(fontHeight));
+    SetTextColour(label, Qt::yellow);
+    Place(label, left, top, width, height);
+    if (text) label->SetCaption(text);
+    label->setVisible(shown);
+    return label;
+}
+
+}  // namespace
+
+const char* const TfMain::StoredCaption = "Text <->Sysex <-> Midi  ";
+
+void TfMain::CreateControls() {
+    SetWindowCaption(StoredCaption);
+    setFont(DesignFont(WindowFontHeight));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, WindowColour);
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(OuterWidth, OuterHeight);
+
+    Label1 = YellowLabel(this, 17, 56, 116, 20, 16, "Output Directory", true);
+    Label2 = YellowLabel(this, 16, 6, 104, 20, 16, "Input Directory", true);
+
+    sbDonate = new TSpeedButton(this);
+    Place(sbDonate, 386, 157, 97, 31);
+    sbDonate->SetGlyph(DonateGlyph());
+    sbDonate->SetLayout(TSpeedButton::Layout::blGlyphRight);
+
+    lTextWarning = YellowLabel(this, 222, 112, 378, 16, 13, nullptr, false);
+    lTextWarning2 = YellowLabel(this, 223, 129, 432, 16, 13, nullptr, false);
+    lMidiData1 = YellowLabel(this, 222, 149, 50, 16, 13, nullptr, false);
+    lMidiData2 = YellowLabel(this, 222, 167, 50, 16, 13, "B0 07 60", false);
+    lMidiData3 = YellowLabel(this, 222, 185, 33, 16, 13, "C0 22", false);
+    lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false);
+
+    eOutDir = new TEdit(this);
+    eOutDir->setFont(DesignFont(13));
+    Place(eOutDir, 17, 77, 625, 24);
+
+    bOutDirBrowse = new TButton(this);
+    bOutDirBrowse->setText(QStringLiteral("Browse"));
+    Place(bOutDirBrowse, 643, 77, 57, 25);
+
+    bInDir = new TButton(this);
+    bInDir->setText(QStringLiteral("Browse"));
+    Place(bInDir, 643, 30, 57, 25);
+
+    eInDir = new TEdit(this);
+    eInDir->setFont(DesignFont(13));
+    Place(eInDir, 17, 30, 625, 24);
+
+    bOpenFiles = new TButton(this);
+    bOpenFiles->setText(QStringLiteral("Open Files (one or many) to convert"));
+    bOpenFiles->setFont(DesignFont(13));
+    SetTextColour(bOpenFiles, Qt::black);
+    Place(bOpenFiles, 346, 201, 233, 49);
+
+    bbQuit = new TBitBtn(this);
+    bbQuit->SetKind(TBitBtn::Kind::bkClose);
+    Place(bbQuit, 598, 201, 75, 49);
+
+    rgConversionType = new TRadioGroup(this);
+    rgConversionType->setTitle(QStringLiteral("Conversion Type"));
+    rgConversionType->setFont(DesignFont(13));
+    SetTextColour(rgConversionType, Qt::yellow);
+    Place(rgConversionType, 67, 109, 140, 138);
+    std::vector<std::string> items;
+    for (int i = 0; i < ConversionTypeCount; ++i)
+        items.emplace_back(ConversionTypeItem(static_cast<TConversionType>(i)));
+    rgConversionType->SetItems(items);
+
+    Timer = new TTimer(this);
+    Timer->SetInterval(TimerInterval);
+
+    setTabOrder(eOutDir, bOutDirBrowse);
+    setTabOrder(bOutDirBrowse, bInDir);
+    setTabOrder(bInDir, eInDir);
+    setTabOrder(eInDir, bOpenFiles);
+    setTabOrder(bOpenFiles, bbQuit);
+    setTabOrder(bbQuit, rgConversionType);
+}
+
+void TfMain::BindEvents() {
+    sbDonate->OnClick = [this] { sbDonateClick(); };
+    eOutDir->OnChange = [this] { eOutDirChange(); };
+    bOutDirBrowse->OnClick = [this] { bOutDirBrowseClick(); };
+    bInDir->OnClick = [this] { bInDirClick(); };
+    eInDir->OnChange = [this] { eInDirChange(); };
+    bOpenFiles->OnClick = [this] { bOpenFilesClick(); };
+    rgConversionType->OnClick = [this] { rgConversionTypeClick(); };
+    Timer->OnTimer = [this] { TimerTimer(); };
+    openDialog_.Runner = [this](TOpenDialog& dialog) { return services_.openFiles(dialog, this); };
+}
+
+}  // namespace quorvel
