@@ -9,9 +9,10 @@
 
 #include "app/application.h"
 #include "app/donate_button.h"
-#include "app/ini_file_stub.h"
 #include "app/qt_text.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/settings_keys.h"
 
 namespace quorvel {
 
@@ -19,13 +20,12 @@ TfMain* fMain = nullptr;
 
 namespace {
 
-constexpr const char* SectionDirectory = "Directory";
-constexpr const char* SectionDonate = "Donate";
-constexpr const char* KeySave = "Save";
-constexpr const char* KeyOpen = "Open";
-constexpr const char* KeyConversionType = "ConversionType";
-constexpr const char* KeyButton = "Button";
-constexpr const char* IniFileName = "//Quorvel.ini";
+constexpr const char* SectionDirectory = SettingsKeys::Directory;
+constexpr const char* SectionDonate = SettingsKeys::Donate;
+constexpr const char* KeySave = SettingsKeys::Save;
+constexpr const char* KeyOpen = SettingsKeys::Open;
+constexpr const char* KeyConversionType = SettingsKeys::ConversionType;
+constexpr const char* KeyButton = SettingsKeys::Button;
 constexpr int FolderHelpContext = 1000;
 
 // "C:\" names a folder only on Windows; elsewhere the home folder stands in.
@@ -60,7 +60,7 @@ TfMain::TfMain(WindowServices services, QWidget* parent)
     BindEvents();
     PlaceOnDesktop();
     IniPath = services_.iniPath.empty()
-                  ? PathFromQt(QCoreApplication::applicationDirPath()) + PathSeparator + IniFileName
+                  ? PathFromQt(QCoreApplication::applicationDirPath()) + PathSeparator + "//" + SettingsKeys::FileName
                   : services_.iniPath;
     ReadSettings();
     TextLines.Clear();
