@@ -1,0 +1,199 @@
+// The window's settings: what creation reads and writes back, the folder
+// boxes, the Browse buttons and FormDestroy, on a settings file in a
+// temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+#include <fstream>
+
+#include "app/application.h"
+#include "app/qt_text.h"
+#include "platform/exceptions.h"
+#include "tests/app/window_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+const std::string Home = PathFromQt(QDir::homePath());
+
+// The settings text with CR LF after every line.
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return text;
+}
+
+TEST(Settings, FirstStartWritesTheFourLinesAndShowsTheDefaults) {
+    WindowTest t;
+    TfMain& w = t.Open();
+    EXPECT_EQ(w.eOutDir->Text(), Home);
+    EXPECT_EQ(w.eInDir->Text(), Home);
+    EXPECT_EQ(w.rgConversionType->ItemIndex(), ctMidiToSysex);
+    EXPECT_EQ(w.Caption(), "Midi (SMF) to Syex");
+    EXPECT_FALSE(w.sbDonate->isHidden());
+    EXPECT_EQ(t.Settings(), Lines({"[Directory]", "Save=" + Home, "Open=" + Home, "ConversionType=0"}));
+}
+
+TEST(Settings, IniPathIsBesideTheExecutable) {
+    WindowTest t;
+    t.services.iniPath.clear();
+    TfMain& w = t.Open();
+    EXPECT_EQ(w.IniPath, PathFromQt(QCoreApplication::applicationDirPath()) + "///Quorvel.ini");
+    w.IniPath = t.iniPath;  // keep the closing write out of the build folder
+}
+
+struct ButtonCase {
+    const char* name;
+    const char* value;
+    bool shown;
+};
+
+class DonateButton : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(DonateButton, OnlyZeroHidesIt) {
+    WindowTest t;
+    TfMain& w = t.Open(Lines({"[Donate]", std::string("Button=") + GetParam().value}));
+    EXPECT_EQ(!w.sbDonate->isHidden(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, DonateButton,
+                         ::testing::Values(ButtonCase{"Zero", "0", false}, ButtonCase{"One", "1", true},
+                                           ButtonCase{"Other", "7", true}, ButtonCase{"Empty", "", true},
+                                           ButtonCase{"NotANumber", "no", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TypeCase {
+    const char* name;
+    const char* stored;
+    int selected;
+    const char* afterStart;
+};
+
+class StoredType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(StoredType, IsClampedAndWrittenBack) {
+    const TypeCase& c = GetParam();
+    WindowTest t;
+    TfMain& w = t.Open(Lines({"[Directory]", std::string("ConversionType=") + c.stored}));
+    EXPECT_EQ(w.rgConversionType->ItemIndex(), c.selected);
+    EXPECT_NE(t.Settings().find(std::string("ConversionType=") + c.afterStart + "\r\n"), std::string::npos)
+        << t.Settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, StoredType,
+                         ::testing::Values(TypeCase{"Seven", "7", 4, "4"}, TypeCase{"MinusThree", "-3", -1, "-3"},
+                                           TypeCase{"ZeroXHex", "0x2", 2, "2"}, TypeCase{"DollarHex", "$2", 2, "2"},
+                                           TypeCase{"Garbage", "two", 0, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, NoTypeIsWrittenAsMinusOneWhenTheWindowCloses) {
+    WindowTest t;
+    t.Open(Lines({"[Directory]", "ConversionType=-3"}));
+    t.window.reset();
+    EXPECT_NE(t.Settings().find("ConversionType=-1\r\n"), std::string::npos) << t.Settings();
+}
+
+TEST(Settings, EmptySaveLeavesTheBoxEmptyAndBrowseStartsInTheCurrentFolder) {
+    WindowTest t;
+    std::vector<std::string> startFolders;
+    t.services.selectDirectory = [&](std::string& folder, int help, QWidget*) {
+        startFolders.push_back(folder + "|" + std::to_string(help));
+        return false;
+    };
+    const std::string stored = Lines({"[Directory]", "Save=", "Open=/in", "ConversionType=1"});
+    TfMain& w = t.Open(stored);
+    EXPECT_EQ(w.eOutDir->Text(), "");
+    EXPECT_EQ(t.Settings(), stored);  // the values in force, written back unchanged
+
+    w.bOutDirBrowse->click();  // an empty start: the chooser shows the current folder
+    std::ofstream(t.iniPath, std::ios::binary | std::ios::trunc) << Lines({"[Directory]"});
+    w.bOutDirBrowse->click();  // Save missing: the long default
+    w.bInDir->click();
+    EXPECT_EQ(startFolders, (std::vector<std::string>{"|1000", Home + "|1000", Home + "|1000"}));
+}
+
+TEST(Settings, TypingRewritesTheKeyAtEveryChange) {
+    WindowTest t;
+    TfMain& w = t.Open();
+    w.eOutDir->clear();  // in code, without the handler
+    w.eOutDir->setFocus();
+    for (const char c : std::string("/ab")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(w.eOutDir, &press);
+        EXPECT_NE(t.Settings().find("Save=" + w.eOutDir->Text() + "\r\n"), std::string::npos) << t.Settings();
+    }
+    EXPECT_EQ(w.eOutDir->Text(), "/ab");
+}
+
+TEST(Settings, BrowseOkSetsTheBoxAndTheKeyCancelChangesNothing) {
+    WindowTest t;
+    bool ok = true;
+    t.services.selectDirectory = [&](std::string& folder, int, QWidget*) {
+        if (ok) folder = "/chosen/folder";
+        return ok;
+    };
+    TfMain& w = t.Open();
+    w.bInDir->click();
+    EXPECT_EQ(w.eInDir->Text(), "/chosen/folder");
+    EXPECT_NE(t.Settings().find("Open=/chosen/folder\r\n"), std::string::npos);
+
+    ok = false;
+    const std::string before = t.Settings();
+    w.bOutDirBrowse->click();
+    EXPECT_EQ(w.eOutDir->Text(), Home);
+    EXPECT_EQ(t.Settings(), before);
+}
+
+TEST(Settings, ChooserErrorIsShownAndChangesNothing) {
+    WindowTest t;
+    t.services.selectDirectory = [](std::string& folder, int, QWidget*) -> bool {
+        folder = "/not/this";
+        throw Exception("Unable to create directory");
+    };
+    TfMain& w = t.Open();
+    const std::string before = t.Settings();
+    w.bOutDirBrowse->click();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"exception: Unable to create directory"}));
+    EXPECT_EQ(w.eOutDir->Text(), Home);
+    EXPECT_EQ(t.Settings(), before);
+}
+
+TEST(Settings, HandEditedFileKeepsEveryOtherLine) {
+    WindowTest t;
+    const std::string edited = Lines({"; my settings", "[Other]", "x=1", "", "[DIRECTORY]", "save = /out",
+                                      "; the input", "OPEN=/in", "conversiontype=3", "[donate]", "button=1"});
+    TfMain& w = t.Open(edited);
+    EXPECT_EQ(w.eOutDir->Text(), "/out");
+    EXPECT_EQ(w.rgConversionType->ItemIndex(), ctTextToSysex);
+    w.eInDir->SetText("/in2");
+    t.window.reset();
+    EXPECT_EQ(t.Settings(), Lines({"; my settings", "[Other]", "x=1", "", "[DIRECTORY]", "save=/out", "; the input",
+                                   "OPEN=/in2", "conversiontype=3", "[donate]", "button=1"}));
+}
+
+TEST(Settings, FailedWriteDuringCreationEndsTheCreation) {
+    WindowTest t;
+    t.services.iniPath = t.dir / "missing-folder/Quorvel.ini";
+    try {
+        t.Open();
+        FAIL() << "the window was created";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + t.services.iniPath);
+    }
+    EXPECT_TRUE(t.events.empty());  // shown by the program's start, not by a handler
+}
+
+TEST(Settings, FailedWriteWhenClosingIsShown) {
+    WindowTest t;
+    TfMain& w = t.Open();
+    w.IniPath = t.dir / "missing-folder/Quorvel.ini";
+    t.window.reset();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"exception: Unable to write to " + (t.dir / "missing-folder/Quorvel.ini")}));
+}
+
+}  // namespace
+}  // namespace quorvel::test
