@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/open_file_dialog.h"
 #include "app/qt_text.h"
+#include "app/select_dir_dialog.h"
 
 namespace quorvel {
 
@@ -21,7 +22,9 @@ WindowServices DesktopServices() {
         box.exec();
     };
     s.openFiles = [](TOpenDialog& dialog, QWidget* owner) { return ExecuteQtOpenDialog(dialog, owner); };
-    s.selectDirectory = [](std::string&, int, QWidget*) { return false; };
+    s.selectDirectory = [](std::string& folder, int helpContext, QWidget* owner) {
+        return SelectDirectory(folder, helpContext, owner);
+    };
     s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return s;
 }

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QKeyEvent>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/application.h"
 #include "app/qt_text.h"
+#include "app/select_dir_dialog.h"
 #include "platform/exceptions.h"
 #include "tests/app/window_fixture.h"
 
@@ -160,6 +162,32 @@ TEST(Settings, ChooserErrorIsShownAndChangesNothing) {
     EXPECT_EQ(t.events, (std::vector<std::string>{"exception: Unable to create directory"}));
     EXPECT_EQ(w.eOutDir->Text(), Home);
     EXPECT_EQ(t.Settings(), before);
+}
+
+// The real chooser behind the Browse button, driven by a script in place of
+// its modal loop: a new folder two levels deep, created after Yes.
+TEST(Settings, BrowseCreatesANewFolderWithItsParents) {
+    WindowTest t;
+    t.services.selectDirectory = DesktopServices().selectDirectory;
+    const std::string target = t.dir / "new/deeper";
+    std::vector<std::string> asked;
+    ScopedSelectDirHooks hooks({[&](TSelectDirDlg& dialog) {
+                                    dialog.SetFolderName(PathToQt(target));
+                                    dialog.OkClick();
+                                    return dialog.result();
+                                },
+                                [&](QWidget*, const QString& question) {
+                                    asked.push_back(FromQt(question));
+                                    return true;
+                                },
+                                {}});
+    TfMain& w = t.Open();
+    w.bOutDirBrowse->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"The specified directory does not exist. Create it?"}));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(w.eOutDir->Text(), target);
+    EXPECT_NE(t.Settings().find("Save=" + target + "\r\n"), std::string::npos) << t.Settings();
+    EXPECT_TRUE(t.events.empty());
 }
 
 TEST(Settings, HandEditedFileKeepsEveryOtherLine) {
