@@ -5,6 +5,7 @@
 #include <iostream>
 #include <new>
 
+#include "cli/check_command.h"
 #include "cli/cli_host.h"
 #include "platform/exceptions.h"
 
@@ -49,9 +50,13 @@ int main(int argc, char** argv) {
     std::string inputDir = std::filesystem::current_path().string();
     std::string outputDir = inputDir;
     bool verbose = false;
+    bool check = false;
     std::vector<std::string> files;
 
-    app.add_option("-t,--type", typeText, TypeHelp())->required();
+    app.add_option("-t,--type", typeText, TypeHelp() + " (with --check: read the files as its source form)");
+    app.add_flag("--check", check,
+                 "convert nothing: print a report of each file's sysex messages and problems on stdout; "
+                 "exit 1 when any file has a problem");
     app.add_option("-o,--output-dir", outputDir, "folder the converted files are written to (default: current folder)");
     app.add_option("-i,--input-dir", inputDir, "folder that relative FILE names are taken from (default: current folder)");
     app.add_flag("-v,--verbose", verbose, "print each caption text as the run sets it, on stderr");
@@ -64,10 +69,22 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : static_cast<int>(ExitCode::Usage);
     }
 
-    const auto type = quorvel::ParseConversionType(typeText);
-    if (!type) {
+    if (typeText.empty() && !check) {
+        std::cerr << "quorvel-convert: --type is required; " << TypeHelp() << '\n';
+        return static_cast<int>(ExitCode::Usage);
+    }
+    const auto type = typeText.empty() ? std::nullopt : quorvel::ParseConversionType(typeText);
+    if (!type && !typeText.empty()) {
         std::cerr << "quorvel-convert: unknown conversion type '" << typeText << "'; " << TypeHelp() << '\n';
         return static_cast<int>(ExitCode::Usage);
+    }
+    if (check) {
+        if (files.empty()) {
+            std::cerr << "quorvel-convert: --check needs at least one FILE\n";
+            return static_cast<int>(ExitCode::Usage);
+        }
+        const bool clean = quorvel::RunCheck(type, std::filesystem::absolute(inputDir).string(), files, std::cout);
+        return static_cast<int>(clean ? ExitCode::Converted : ExitCode::Problem);
     }
     // Absolute folders make every message name the file unambiguously.
     return Run(*type, std::filesystem::absolute(inputDir).string(), std::filesystem::absolute(outputDir).string(),

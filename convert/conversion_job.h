@@ -89,6 +89,19 @@ public:
     // error box and ends the extraction with what was built.
     void ExtractSysexFromSmf();
 
+    // Points of that scan a subclass can watch (the check report does); the
+    // conversion itself does nothing at them. Positions are offsets in InBuf.
+    enum class SmfScanPoint {
+        Message,       // pos: the F0 that starts a message
+        Block,         // pos, length: a block about to be copied
+        Continuation,  // pos: the status byte of a continuation packet
+        DataEnded,     // pos: the event the data ended in
+        BlockRefused,  // pos, length: the block of the block-size message
+    };
+
+protected:
+    virtual void ObserveSmfScan(SmfScanPoint, std::int64_t /*pos*/, std::int64_t /*length*/) {}
+
 private:
     // False when the last quantity read ran into the end of the data.
     bool quantityComplete_ = true;

@@ -73,12 +73,20 @@ void ConversionJob::SkipToFirstSysex() {
         if (b == MetaEventByte) {
             // The type byte at i + 1 is not used, but a meta event cut off
             // before its length ends the scan like one cut off in its data.
-            if (i + 2 >= InLen) break;
+            if (i + 2 >= InLen) {
+                ObserveSmfScan(SmfScanPoint::DataEnded, i, 0);
+                break;
+            }
             MetaLength = ReadMetaLength(i + 2);
-            if (!quantityComplete_) break;
+            if (!quantityComplete_) {
+                ObserveSmfScan(SmfScanPoint::DataEnded, i, 0);
+                break;
+            }
+            const std::int64_t meta = i;
             // The length is unsigned: a huge one carries the scan past the
             // data, never back into bytes already scanned.
             i = MetaDataPos + MetaLength;
+            if (i > InLen) ObserveSmfScan(SmfScanPoint::DataEnded, meta, 0);
         } else if (b == SysexStartByte) {
             IndexSysexStarts(i);
             return;
@@ -104,32 +112,37 @@ void ConversionJob::ExtractSysexFromSmf() {
             if (!hit) break;
             pos = static_cast<const std::uint8_t*>(hit) - in;
         }
+        ObserveSmfScan(SmfScanPoint::Message, pos, 0);
         ++pos;
         AppendOut(SysexStartByte);
         std::uint32_t length = ReadVarLen(pos);
-        if (!quantityComplete_) return;
+        if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, pos, 0);
         pos = NextPos;
 
         while (true) {
             const std::int64_t blockLength = length;
             if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutLen + blockLength > room) {
+                ObserveSmfScan(SmfScanPoint::BlockRefused, pos, blockLength);
                 ErrorText = BlockSizeMessage(length);
                 Host().ShowErrorBox(ErrorText, {});
                 return;
             }
+            ObserveSmfScan(SmfScanPoint::Block, pos, blockLength);
             AppendOut(in + pos, blockLength);
             pos += blockLength;
             // For an empty block this is the last byte of its length, always
             // below 80, so an empty block never completes a message.
             if (in[pos - 1] == EndOfSysex) break;
 
+            const std::int64_t packet = pos;
             ReadVarLen(pos);  // the packet's delta time, dropped
-            if (!quantityComplete_) return;
+            if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
             // The packet's F7 status is stepped over without a test.
             pos = NextPos + 1;
-            if (pos > InLen) return;
+            if (pos > InLen) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
+            ObserveSmfScan(SmfScanPoint::Continuation, pos - 1, 0);
             length = ReadVarLen(pos);
-            if (!quantityComplete_) return;
+            if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
             pos = NextPos;
         }
         // The byte directly after a message is stepped over without a test.

@@ -1,0 +1,50 @@
+#pragma once
+// The check report: what a conversion would make of one input file, found
+// with the converters' own scanning code, and the faults it would run into.
+// Nothing is converted or written.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_types.h"
+
+namespace quorvel {
+
+enum class CheckForm { MidiFile, SysexDump, HexText, Unknown };
+
+struct CheckProblem {
+    std::int64_t offset = -1;  // byte offset in the file; -1 for the file as a whole
+    std::int64_t line = 0;     // hex text: 1-based line and column of the place
+    std::int64_t column = 0;
+    std::string text;
+};
+
+struct CheckReport {
+    CheckForm form = CheckForm::Unknown;
+    std::int64_t messages = 0;  // sysex messages the conversion would see
+    std::int64_t bytes = 0;     // bytes in those messages, F0 and F7 included
+    std::int64_t smallest = 0;
+    std::int64_t largest = 0;
+    std::int64_t split = 0;     // MIDI files: messages joined from continuation packets
+    std::vector<CheckProblem> problems;
+};
+
+// The form of an input by its content: "MThd" at offset 0 is a MIDI file, a
+// first byte F0 a sysex dump, bytes that are all text characters hex text.
+CheckForm DetectForm(std::string_view bytes);
+
+// The form the conversion type reads.
+CheckForm SourceForm(TConversionType type);
+
+// Checks the bytes of the file named name (without its folder) as the
+// conversion of type would read them; without a type, as the form its
+// content shows, read as the first conversion from that form would.
+CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optional<TConversionType> type);
+
+// The report as lines: one summary line, then one line per problem.
+std::vector<std::string> FormatCheckReport(std::string_view name, const CheckReport& report);
+
+}  // namespace quorvel

@@ -1,0 +1,97 @@
+// quorvel-convert --check: the report on stdout, the exit code, and nothing
+// written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CliCheck, ReportsEveryFileAndFailsWhenOneIsDamaged) {
+    TempDir dir;
+    WriteBytes(dir / "good.syx", Hex("F0 7E 7F 06 01 F7"));  // identity request
+    WriteBytes(dir / "cut.syx", Hex("F0 43 10 4C F0 43 F7"));  // first message lacks its F7
+    const auto before = Listing(dir);
+
+    const CommandResult r = RunCli("--check good.syx cut.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "good.syx: sysex dump, 1 message, 6 bytes, smallest 6, largest 6\n"
+              "cut.syx: sysex dump, 2 messages, 7 bytes, smallest 3, largest 4\n"
+              "  offset 0: message without F7, cut off by the next F0 at offset 4\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Listing(dir), before);
+}
+
+TEST(CliCheck, ExitsZeroWhenNoFileHasAProblem) {
+    TempDir dir;
+    WriteBytes(dir / "a.syx", Hex("F0 43 F7"));
+    WriteBytes(dir / "b.txt", Bytes{'F', '0', ' ', '4', '1', ' ', 'F', '7', '\r', '\n'});
+    const CommandResult r = RunCli("--check a.syx b.txt", dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "a.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n"
+              "b.txt: hex text, 1 message, 3 bytes, smallest 3, largest 3\n");
+}
+
+TEST(CliCheck, TheTypeNamesTheFormToReadAs) {
+    TempDir dir;
+    WriteBytes(dir / "hdr.syx", Hex("00 0B F0 43 F7"));  // two header bytes, then a message
+    const CommandResult guessed = RunCli("--check hdr.syx", dir.path().string());
+    EXPECT_EQ(guessed.code, 1);
+    EXPECT_EQ(guessed.out.substr(0, guessed.out.find('\n')), "hdr.syx: unknown form");
+
+    const CommandResult typed = RunCli("--check -t sysex-to-midi hdr.syx", dir.path().string());
+    EXPECT_EQ(typed.code, 1);
+    EXPECT_EQ(typed.out,
+              "hdr.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n"
+              "  offset 0: 2 bytes outside any message (before the first F0)\n");
+}
+
+TEST(CliCheck, AFileThatCannotBeReadIsAProblem) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder.syx");
+    WriteBytes(dir / "ok.syx", Hex("F0 43 F7"));
+    const CommandResult r = RunCli("--check folder.syx ok.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    const std::string expected = "folder.syx: not read\n  Can't open file to read : " + (dir / "folder.syx");
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out;
+    EXPECT_NE(r.out.find("ok.syx: sysex dump, 1 message"), std::string::npos) << r.out;
+}
+
+TEST(CliCheck, NeedsAFileAndAKnownType) {
+    TempDir dir;
+    EXPECT_EQ(RunCli("--check", dir.path().string()).code, 2);
+    EXPECT_EQ(RunCli("--check -t midi-to-wav x.syx", dir.path().string()).code, 2);
+}
+
+TEST(CliCheck, RealDumpsTellWhichIsDamaged) {
+    if (!fs::exists(SampleFile("syx"))) GTEST_SKIP() << "no sample data";
+    TempDir dir;
+    const CommandResult r = RunCli("--check " + ShellQuote(SampleFile("syx/RobsColl.syx")) + " " +
+                                       ShellQuote(SampleFile("syx/U220Factory.Syx")),
+                                   dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("RobsColl.syx: sysex dump, 136 messages, 36048 bytes, smallest 138, largest 266\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("U220Factory.Syx: sysex dump, 251 messages, 33883 bytes, smallest 26, largest 138\n"
+                         "  offset 33812: message without F7, runs to the end of the data\n"),
+              std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace quorvel::test

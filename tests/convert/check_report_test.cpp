@@ -1,0 +1,249 @@
+// The check report: one small file per problem, read as the conversion would
+// read it, and the real sample files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "convert/check_report.h"
+#include "tests/support/temp_dir.h"
+
+namespace quorvel::test {
+namespace {
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A format-0 file around the given track events: the events start at offset 22.
+std::string Smf(const std::string& events) {
+    const Bytes body = Hex(events);
+    Bytes file = Hex("4D 54 68 64 00 00 00 06 00 00 00 01 00 60 4D 54 72 6B");  // MThd, 6, format 0, 1 track, 96; MTrk
+    const auto n = body.size();
+    file.insert(file.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    file.insert(file.end(), body.begin(), body.end());
+    return AsText(file);
+}
+
+std::string Report(const std::string& bytes, std::optional<TConversionType> type, const std::string& name = "x") {
+    std::string text;
+    for (const std::string& line : FormatCheckReport(name, CheckBytes(name, bytes, type))) text += line + "\n";
+    return text;
+}
+
+struct CheckCase {
+    const char* name;
+    std::string file;
+    std::optional<TConversionType> type;  // nothing: the form comes from the content
+    const char* report;
+};
+
+class CheckFiles : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFiles, ReportTheProblemWhereTheConversionMeetsIt) {
+    const CheckCase& c = GetParam();
+    EXPECT_EQ(Report(c.file, c.type), c.report);
+}
+
+const std::string Dump(const char* hex) { return AsText(Hex(hex)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, CheckFiles,
+    testing::Values(
+        // Identity request, then a 3-byte message: nothing to report.
+        CheckCase{"Clean", Dump("F0 7E 7F 06 01 F7 F0 43 F7"), {},
+                  "x: sysex dump, 2 messages, 9 bytes, smallest 3, largest 6\n"},
+        CheckCase{"NoF7AtTheEnd", Dump("F0 43 10 4C"), {},
+                  "x: sysex dump, 1 message, 4 bytes, smallest 4, largest 4\n"
+                  "  offset 0: message without F7, runs to the end of the data\n"},
+        // The second F0 starts a message of its own, as Sysex to Midi takes it.
+        CheckCase{"NoF7BeforeTheNextMessage", Dump("F0 43 10 F0 43 F7"), {},
+                  "x: sysex dump, 2 messages, 6 bytes, smallest 3, largest 3\n"
+                  "  offset 0: message without F7, cut off by the next F0 at offset 3\n"},
+        // A note-on status (90) and a second one (80) inside one message.
+        CheckCase{"StatusBytesInside", Dump("F0 43 90 3C 80 F7"), {},
+                  "x: sysex dump, 1 message, 6 bytes, smallest 6, largest 6\n"
+                  "  offset 2: byte 90 inside the message at offset 0 (only F7 may be 80 or more), 1 more in this message\n"},
+        // Two bytes of a header before the dump: the content is no dump, the type says it is.
+        CheckCase{"BytesBeforeTheFirstMessage", Dump("00 0B F0 43 F7"), ctSysexToMidi,
+                  "x: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n"
+                  "  offset 0: 2 bytes outside any message (before the first F0)\n"},
+        CheckCase{"BytesAfterAnF7", Dump("F0 43 F7 00 00 F0 41 F7"), {},
+                  "x: sysex dump, 2 messages, 6 bytes, smallest 3, largest 3\n"
+                  "  offset 3: 2 bytes outside any message (after the F7 of the message at offset 0)\n"},
+        CheckCase{"EmptyMessage", Dump("F0 F7"), {},
+                  "x: sysex dump, 1 message, 2 bytes, smallest 2, largest 2\n"
+                  "  offset 0: empty message (F0 F7)\n"},
+        CheckCase{"EmptyMessageBeforeAnF0", Dump("F0 F0 43 F7"), {},
+                  "x: sysex dump, 2 messages, 4 bytes, smallest 1, largest 3\n"
+                  "  offset 0: empty message (F0 directly followed by F0)\n"},
+        CheckCase{"NoF0", Dump("01 02"), ctSysexToText,
+                  "x: sysex dump, 0 messages\n"
+                  "  offset 0: 2 bytes outside any message (the data has no F0)\n"
+                  "  no sysex message\n"},
+        CheckCase{"UnknownForm", Dump("00 01 02"), {},
+                  "x: unknown form\n"
+                  "  not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; "
+                  "give the conversion type to check it as one\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    HexText, CheckFiles,
+    testing::Values(
+        CheckCase{"Clean", "F0 43 10 F7 ; a note\r\nf07e7f0601f7\r\n", {},
+                  "x: hex text, 2 messages, 10 bytes, smallest 4, largest 6\n"},
+        // The error of Text to Sysex, at the pair that raises it; the counts
+        // are of the bytes before it.
+        CheckCase{"MalformedPair", "F0 43 F7\r\n  F0 zz F7\r\n", {},
+                  "x: hex text, 2 messages, 4 bytes, smallest 1, largest 3\n"
+                  "  line 2, column 6: '0xZZ' is not a valid integer value\n"},
+        CheckCase{"BlankInsideAPair", "F 0\n", ctTextToSysex,
+                  "x: hex text, 0 messages\n"
+                  "  line 1, column 1: '0xF ' is not a valid integer value\n"},
+        CheckCase{"NoF7", "F0 43 F7\r\n\tF0 41 10\r\n", {},
+                  "x: hex text, 2 messages, 6 bytes, smallest 3, largest 3\n"
+                  "  line 2, column 2: message without F7, runs to the end of the data\n"},
+        // A controller change before the sysex: stray bytes for a dump ...
+        CheckCase{"OtherMidiForADump", "B0 07 64\r\nF0 43 F7\r\n", ctTextToSysex,
+                  "x: hex text, 1 message, 3 bytes, smallest 3, largest 3\n"
+                  "  line 1, column 1: 3 bytes outside any message (before the first F0)\n"},
+        // ... and what the window's hints allow for a MIDI file.
+        CheckCase{"OtherMidiForAMidiFile", "B0 07 64\r\nF0 43 F7\r\n", ctTextToMidi,
+                  "x: hex text, 1 message, 3 bytes, smallest 3, largest 3\n"},
+        CheckCase{"OnlyComments", "; nothing here\r\n", {}, "x: hex text, 0 messages\n  no sysex message\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    MidiFiles, CheckFiles,
+    testing::Values(
+        // Delta 0, tempo meta event, delta 0, a complete sysex event, end of track.
+        CheckCase{"Clean", Smf("00 FF 51 03 07 A1 20 00 F0 03 43 10 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 4 bytes, smallest 4, largest 4, 0 split over continuation packets\n"},
+        // A message in a sysex event (F0 03 43 10 4C) and a continuation packet (10 F7 02 00 F7).
+        CheckCase{"SplitMessage", Smf("00 F0 03 43 10 4C 10 F7 02 00 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 6 bytes, smallest 6, largest 6, 1 split over continuation packets\n"},
+        CheckCase{"NotAMidiFile", Dump("F0 43 10 4C 00 00 7E F7 F0 43 10 4C 00 F7"), ctMidiToSysex,
+                  "x: MIDI file, 0 messages, 0 split over continuation packets\n"
+                  "  File x is NOT a Standard Midi File.\n"},
+        // The block F0 02 43 10 has no F7; the note-on that follows (00 90 3C 40) is read as its packet.
+        CheckCase{"ContinuationThatIsNone", Smf("00 F0 02 43 10 00 90 01 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 4 bytes, smallest 4, largest 4, 1 split over continuation packets\n"
+                  "  offset 23: message without F7 where its block ends (offset 26); "
+                  "the event at offset 28 (byte 90) is taken for its continuation\n"},
+        // A block of 5 bytes with only 2 left in the file.
+        CheckCase{"EndsInsideABlock", Smf("00 F0 05 43 10"), {},
+                  "x: MIDI file, 1 message, 1 byte, smallest 1, largest 1, 0 split over continuation packets\n"
+                  "  offset 25: the file ends inside the block of the message at offset 23: There is a problem "
+                  "with the sysex block size. Block is 5 bytes. Most likely it is a corrupt Midi file.\n"},
+        // The message's block ends without F7 and the file ends before a packet.
+        CheckCase{"EndsBeforeAContinuation", Smf("00 F0 02 43 10"), {},
+                  "x: MIDI file, 1 message, 3 bytes, smallest 3, largest 3, 0 split over continuation packets\n"
+                  "  offset 27: the file ends inside the message at offset 23, which has no F7\n"},
+        // A track-name meta event whose 8 text bytes are cut off after 2.
+        CheckCase{"EndsInsideAMetaEvent", Smf("00 FF 03 08 54 72"), {},
+                  "x: MIDI file, 0 messages, 0 split over continuation packets\n"
+                  "  offset 23: the file ends inside the meta event at offset 23\n"},
+        CheckCase{"StatusByteInside", Smf("00 F0 03 43 90 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 4 bytes, smallest 4, largest 4, 0 split over continuation packets\n"
+                  "  offset 26: byte 90 inside the message at offset 23 (only F7 may be 80 or more)\n"},
+        // Two sysex events without a delta time between them: the scan steps over the second F0.
+        CheckCase{"MessageSteppedOver", Smf("00 F0 02 43 F7 F0 02 41 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 3 bytes, smallest 3, largest 3, 0 split over continuation packets\n"
+                  "  offset 27: F0 directly after the message at offset 23 is stepped over: "
+                  "that message is not extracted\n"},
+        CheckCase{"EmptyMessage", Smf("00 F0 01 F7 00 FF 2F 00"), {},
+                  "x: MIDI file, 1 message, 2 bytes, smallest 2, largest 2, 0 split over continuation packets\n"
+                  "  offset 23: empty message (F0 F7)\n"},
+        // A note-on and its note-off only.
+        CheckCase{"NoSysex", Smf("00 90 3C 40 60 80 3C 00 00 FF 2F 00"), {},
+                  "x: MIDI file, 0 messages, 0 split over continuation packets\n  no sysex message\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The real files.
+
+bool SamplesPresent() { return std::filesystem::exists(SampleFile("syx")); }
+
+CheckReport CheckSample(const std::string& relative, std::optional<TConversionType> type = {}) {
+    const std::filesystem::path path = SampleFile(relative);
+    return CheckBytes(path.filename().string(), AsText(ReadBytes(path.string())), type);
+}
+
+class CleanDumps : public testing::TestWithParam<const char*> {};
+
+TEST_P(CleanDumps, AreWholeMessagesFromStartToEnd) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    const std::string relative = std::string("syx/") + GetParam();
+    const CheckReport report = CheckSample(relative);
+    EXPECT_EQ(report.form, CheckForm::SysexDump);
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front().text;
+    EXPECT_EQ(report.bytes, static_cast<std::int64_t>(std::filesystem::file_size(SampleFile(relative))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, CleanDumps,
+                         testing::Values("RobsColl.syx", "Boss-DS-330-All.syx", "OB6_Programs_v1.01.syx",
+                                         "yamahaDX7II-STUDIOREINE BANK.syx", "full bank A midiOX K5000r.syx",
+                                         "test-syx-7e-06-01-id-request.syx"));
+
+TEST(CheckSamples, DumpsTellTheirMessages) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    // 10 messages from 7 to 16165 bytes.
+    const CheckReport dx7 = CheckSample("syx/yamahaDX7II-STUDIOREINE BANK.syx");
+    EXPECT_EQ(dx7.messages, 10);
+    EXPECT_EQ(dx7.smallest, 7);
+    EXPECT_EQ(dx7.largest, 16165);
+    EXPECT_EQ(CheckSample("syx/Boss-DS-330-All.syx").messages, 1809);
+}
+
+TEST(CheckSamples, ATruncatedLastMessageIsFound) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    // 251 F0 bytes, 250 F7 bytes: the last message runs to the end of the file.
+    const auto lines = FormatCheckReport("U220Factory.Syx", CheckSample("syx/U220Factory.Syx"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("U220Factory.Syx: sysex dump, 251 messages, 33883 bytes", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "  offset 33812: message without F7, runs to the end of the data");
+}
+
+TEST(CheckSamples, AWrappedDumpIsNoDumpUnlessTheTypeSaysSo) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    // A 128-byte MacBinary header, one 16350-byte message, 33 bytes of padding.
+    EXPECT_EQ(CheckSample("syx/ORIGPROG.SYX").form, CheckForm::Unknown);
+    const CheckReport report = CheckSample("syx/ORIGPROG.SYX", ctSysexToMidi);
+    EXPECT_EQ(report.messages, 1);
+    EXPECT_EQ(report.largest, 16350);
+    ASSERT_EQ(report.problems.size(), 2u);
+    EXPECT_EQ(report.problems[0].offset, 0);
+    EXPECT_EQ(report.problems[0].text, "128 bytes outside any message (before the first F0)");
+    EXPECT_EQ(report.problems[1].offset, 128 + 16350);
+}
+
+TEST(CheckSamples, AMidiFileHoldsTheSysexOfItsDump) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    // The same FS1R bank as a MIDI file and as a dump.
+    const CheckReport mid = CheckSample("mid/Vdfs1r01.mid");
+    const CheckReport syx = CheckSample("syx/Vdfs1r01.syx");
+    EXPECT_EQ(mid.form, CheckForm::MidiFile);
+    EXPECT_TRUE(mid.problems.empty());
+    EXPECT_EQ(mid.messages, 256);
+    EXPECT_EQ(mid.messages, syx.messages);
+    EXPECT_EQ(mid.bytes, syx.bytes);
+    EXPECT_EQ(mid.smallest, syx.smallest);
+    EXPECT_EQ(mid.largest, syx.largest);
+}
+
+TEST(CheckSamples, AMidiFileWithoutSysexSaysSo) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    const CheckReport report = CheckSample("mid/test-c-major-scale.mid");
+    EXPECT_EQ(report.messages, 0);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].text, "no sysex message");
+}
+
+TEST(CheckSamples, AMidiMonitorLogIsNoHexText) {
+    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    // Its lines begin with a time of day: "13:02:54.122: Out ...".
+    const auto lines = FormatCheckReport("juno-ds_midi.log", CheckSample("txt/juno-ds_midi.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "  line 1, column 3: '0x:0' is not a valid integer value");
+}
+
+}  // namespace
+}  // namespace quorvel::test
