@@ -2,8 +2,11 @@
 // The one main window: its controls, the work state of the batch run, the
 // handlers, and the batch run's host on Qt.
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 #include "app/caption_timer.h"
@@ -57,6 +60,15 @@ public:
     void bOutDirBrowseClick();
     void bInDirClick();
 
+    // Files dropped on the window, in the order dropped: each local file is
+    // converted as if chosen in the open-file dialog; folders and anything
+    // not a local file are skipped with a message naming them. Refused
+    // while a batch runs.
+    void FilesDropped(const QList<QUrl>& urls);
+    // True while a batch run (from the button or a drop) is under way, or a
+    // drop has been taken and its batch is about to start.
+    bool BatchRunning() const { return batchRunning_ || dropPending_; }
+
     // The caption as last set (the title bar may show it differently).
     std::string Caption() const { return caption_; }
 
@@ -78,6 +90,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -87,11 +102,17 @@ private:
     void PlaceOnDesktop();
     // The Browse handlers: the chooser from the stored folder, then the box.
     void BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder);
+    // Runs a batch with BatchRunning set, so that no second one starts from
+    // inside its message boxes.
+    void RunBatch(const std::function<void()>& run);
+    bool TakesDrop(const QDropEvent& event) const;
 
     WindowServices services_;
     TQtOpenDialog openDialog_;
     std::string caption_;
     bool placed_ = false;
+    bool batchRunning_ = false;
+    bool dropPending_ = false;  // a drop accepted, its batch not yet started
 };
 
 // The program's one main window while it exists.

@@ -137,10 +137,15 @@ void TfMain::BindEvents() {
     bOutDirBrowse->OnClick = [this] { bOutDirBrowseClick(); };
     bInDir->OnClick = [this] { bInDirClick(); };
     eInDir->OnChange = [this] { eInDirChange(); };
-    bOpenFiles->OnClick = [this] { bOpenFilesClick(); };
+    bOpenFiles->OnClick = [this] { RunBatch([this] { bOpenFilesClick(); }); };
     rgConversionType->OnClick = [this] { rgConversionTypeClick(); };
     Timer->OnTimer = [this] { TimerTimer(); };
     openDialog_.Runner = [this](TOpenDialog& dialog) { return services_.openFiles(dialog, this); };
+    // Files dropped anywhere on the window start a batch; the folder boxes
+    // would otherwise take a dropped file's address as text.
+    setAcceptDrops(true);
+    eOutDir->setAcceptDrops(false);
+    eInDir->setAcceptDrops(false);
 }
 
 }  // namespace quorvel

@@ -71,9 +71,13 @@ void ConversionJob::bOpenFilesClick() {
         host_.ShowPlainMessage("Error opening file to read");
         return;
     }
+    ConvertFiles(dialog.Files);
+}
 
-    for (std::int64_t i = 0; i < dialog.Files.Count(); ++i) {
-        const std::string path = dialog.Files[i];
+void ConversionJob::ConvertFiles(const TStringList& files) {
+    const int type = host_.ConversionTypeIndex();
+    for (std::int64_t i = 0; i < files.Count(); ++i) {
+        const std::string path = files[i];
         FileName = NameWithoutFolder(path);
         host_.SetCaption(BaseCaption + " - Reading " + FileName);
 

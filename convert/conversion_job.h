@@ -60,6 +60,10 @@ public:
 
     // Runs the open-file dialog and converts every chosen file in turn.
     void bOpenFilesClick();
+    // The run after its dialog: converts the files (full paths) in turn, with
+    // the same captions, messages and outputs. The count is read again
+    // before every file.
+    void ConvertFiles(const TStringList& files);
     // Records the offset of every F0 byte from start on, then InLen.
     void IndexSysexStarts(std::int64_t start);
     // Writes the current file's output into the output folder.
