@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
@@ -109,9 +112,15 @@ void AddProblem(CheckReport& report, std::int64_t offset, std::string text) {
 
 // ---- Sysex dumps, and the bytes of hex text.
 
+// Names a place in the data in the problem texts: "offset 12", or for the
+// bytes of hex text "line 3, column 7".
+using PlaceName = std::function<std::string(std::int64_t)>;
+
+std::string OffsetName(std::int64_t offset) { return "offset " + std::to_string(offset); }
+
 // Messages as Sysex to Midi takes them: from each F0 up to the next F0 or
 // the end. Within that span the message proper ends at its first F7.
-void CheckDump(CheckJob& job, CheckReport& report, bool strayBytesAllowed) {
+void CheckDump(CheckJob& job, CheckReport& report, bool strayBytesAllowed, const PlaceName& placeOf) {
     job.IndexSysexStarts(0);
     const std::uint8_t* in = job.InBuf.data();
     const std::int64_t length = job.InLen;
@@ -142,7 +151,7 @@ void CheckDump(CheckJob& job, CheckReport& report, bool strayBytesAllowed) {
                                            : "empty message (F0 at the end of the data)");
         } else if (!hit) {
             AddProblem(report, start,
-                       next < length ? "message without F7, cut off by the next F0 at offset " + std::to_string(next)
+                       next < length ? "message without F7, cut off by the next F0 at " + placeOf(next)
                                      : "message without F7, runs to the end of the data");
         }
 
@@ -155,12 +164,12 @@ void CheckDump(CheckJob& job, CheckReport& report, bool strayBytesAllowed) {
             }
         }
         if (firstStatus >= 0) {
-            std::string text = "byte " + HexByte(in[firstStatus]) + " inside the message at offset " +
-                               std::to_string(start) + " (only F7 may be 80 or more)";
+            std::string text = "byte " + HexByte(in[firstStatus]) + " inside the message at " + placeOf(start) +
+                               " (only F7 may be 80 or more)";
             if (statusCount > 1) text += ", " + std::to_string(statusCount - 1) + " more in this message";
             AddProblem(report, firstStatus, text);
         }
-        stray(end, next, "after the F7 of the message at offset " + std::to_string(start));
+        stray(end, next, "after the F7 of the message at " + placeOf(start));
     }
 }
 
@@ -287,9 +296,21 @@ void CheckHexText(CheckJob& job, std::string_view bytes, CheckReport& report, bo
         if (malformed) break;
     }
 
+    // The line and column of the pair that gave byte offset of the run.
+    auto placeOf = [&](std::int64_t offset) {
+        const auto it = std::upper_bound(lineStart.begin(), lineStart.end(), offset);
+        const auto line = static_cast<std::size_t>(it - lineStart.begin() - 1);
+        return std::pair<std::int64_t, std::int64_t>(line + 1, PairColumn(lines[static_cast<std::int64_t>(line)],
+                                                                          offset - lineStart[line]));
+    };
+    auto placeName = [&](std::int64_t offset) {
+        const auto [line, column] = placeOf(offset);
+        return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    };
+
     job.Load(parsed);
     CheckReport bytesReport;
-    CheckDump(job, bytesReport, otherMidiAllowed);
+    CheckDump(job, bytesReport, otherMidiAllowed, placeName);
     report.messages = bytesReport.messages;
     report.bytes = bytesReport.bytes;
     report.smallest = bytesReport.smallest;
@@ -302,10 +323,7 @@ void CheckHexText(CheckJob& job, std::string_view bytes, CheckReport& report, bo
     }
     for (CheckProblem p : bytesReport.problems) {
         if (p.offset >= 0) {
-            const auto it = std::upper_bound(lineStart.begin(), lineStart.end(), p.offset);
-            const std::int64_t line = (it - lineStart.begin()) - 1;
-            p.line = line + 1;
-            p.column = PairColumn(lines[line], p.offset - lineStart[static_cast<std::size_t>(line)]);
+            std::tie(p.line, p.column) = placeOf(p.offset);
             p.offset = -1;
         }
         report.problems.push_back(std::move(p));
@@ -357,7 +375,7 @@ CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optio
             break;
         case CheckForm::SysexDump:
             run.job.Load(bytes);
-            CheckDump(run.job, report, false);
+            CheckDump(run.job, report, false, OffsetName);
             break;
         case CheckForm::HexText:
             CheckHexText(run.job, bytes, report, type == ctTextToMidi);
@@ -379,7 +397,8 @@ std::vector<std::string> FormatCheckReport(std::string_view name, const CheckRep
             summary += ", " + Count(report.bytes, "byte", "bytes") + ", smallest " + std::to_string(report.smallest) +
                        ", largest " + std::to_string(report.largest);
         }
-        if (report.form == CheckForm::MidiFile) summary += ", " + std::to_string(report.split) + " split over continuation packets";
+        if (report.form == CheckForm::MidiFile)
+            summary += ", " + std::to_string(report.split) + " split over continuation packets";
     }
     std::vector<std::string> lines{summary};
     for (const CheckProblem& p : report.problems) {

@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoF7", "F0 43 F7\r\n\tF0 41 10\r\n", {},
                   "x: hex text, 2 messages, 6 bytes, smallest 3, largest 3\n"
                   "  line 2, column 2: message without F7, runs to the end of the data\n"},
+        // Places named in a problem's text are lines and columns too.
+        CheckCase{"NoF7BeforeTheNextMessage", "F0 43\r\n   F0 41 F7\r\n", {},
+                  "x: hex text, 2 messages, 5 bytes, smallest 2, largest 3\n"
+                  "  line 1, column 1: message without F7, cut off by the next F0 at line 2, column 4\n"},
         // A controller change before the sysex: stray bytes for a dump ...
         CheckCase{"OtherMidiForADump", "B0 07 64\r\nF0 43 F7\r\n", ctTextToSysex,
                   "x: hex text, 1 message, 3 bytes, smallest 3, largest 3\n"
