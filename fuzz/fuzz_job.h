@@ -1,0 +1,84 @@
+#pragma once
+// What every fuzz target shares: a job whose work state is set up from bytes
+// in memory exactly as the batch run sets it after reading a file, a host
+// that records the boxes instead of showing them, a small reader of the
+// Standard MIDI File images the converters write, and the property check.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_job.h"
+
+namespace quorvel::fuzz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class NullDialog : public TOpenDialog {
+public:
+    bool Execute() override { return false; }
+};
+
+// A host without a window: the converters reach it only for their boxes.
+class RecordingHost : public BatchHost {
+public:
+    NullDialog dialog;
+    int type = ctSysexToMidi;
+    std::vector<std::string> errorBoxes;
+
+    TOpenDialog& OpenDialog() override { return dialog; }
+    std::string InputFolderText() override { return {}; }
+    std::string OutputFolderText() override { return {}; }
+    int ConversionTypeIndex() override { return type; }
+    void SetCaption(const std::string&) override {}
+    void EnableTimer() override {}
+    void ShowPlainMessage(const std::string& text) override { errorBoxes.push_back(text); }
+    void ShowErrorBox(const std::string& text, const std::string&) override { errorBoxes.push_back(text); }
+};
+
+struct FuzzJob {
+    RecordingHost host;
+    ConversionJob job{host};
+
+    // The work state the batch run leaves after reading a file holding bytes:
+    // sizes, both buffers at their first size, the header peek and, for the
+    // text types, the text's lines.
+    FuzzJob(int type, const std::uint8_t* bytes, std::size_t size);
+
+    Bytes Output() const;
+};
+
+// Stops the run with the property that failed; libFuzzer keeps the input.
+[[noreturn]] void Fail(const std::string& what);
+inline void Require(bool holds, const char* what) {
+    if (!holds) Fail(what);
+}
+
+// The bytes of a sysex event of a track: the bytes after its length field.
+struct SysexEvent {
+    std::uint32_t delta = 0;
+    Bytes body;
+};
+
+// Checks the frame that both MIDI writers put around their events: the
+// fourteen header bytes, "MTrk", a track length equal to the image size minus
+// 22, the track name with the credit and the three set-up events, and at the
+// end the marker "end" after markerDelta and the end of track. Returns the
+// offset where the converter's events start; they end 11 bytes before the end.
+std::size_t CheckSmfFrame(const Bytes& image, std::string_view credit, int markerDelta);
+
+// Reads the events between from and to as sysex events (delta time, F0,
+// length, body) the way a MIDI file reader walks a track: each length must
+// land exactly on the next delta time, and no event may run past to.
+std::vector<SysexEvent> ReadSysexEvents(const Bytes& image, std::size_t from, std::size_t to);
+
+// A variable-length quantity at pos, or a failed run when it runs past end.
+std::uint64_t ReadVarLen(const Bytes& bytes, std::size_t& pos, std::size_t end);
+
+// The lines a text file of these lines reads back as: what the batch run's
+// text loading makes of a file saved with CR LF after every line.
+std::string SavedText(const TStringList& lines);
+
+}  // namespace quorvel::fuzz

@@ -1,0 +1,24 @@
+// Text to Sysex on any text: the bytes, and the message at a malformed pair,
+// are those the grammar gives; the output never exceeds half the input.
+
+#include "fuzz/fuzz_job.h"
+#include "fuzz/hex_grammar.h"
+#include "platform/exceptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quorvel;
+    using namespace quorvel::fuzz;
+
+    FuzzJob run(ctTextToSysex, data, size);
+    std::optional<std::string> error;
+    try {
+        run.job.ParseHexText();
+    } catch (const EConvertError& e) {
+        error = e.what();
+    }
+    const HexReading expected = ReadHexText(std::string_view(reinterpret_cast<const char*>(data), size));
+    Require(error == expected.error, "a malformed pair raises the conversion message, nothing else does");
+    Require(run.Output() == expected.bytes, "the bytes the pairs spell, up to a malformed pair");
+    Require(2 * run.job.OutLen <= run.job.InLen, "two characters of text per byte");
+    return 0;
+}
