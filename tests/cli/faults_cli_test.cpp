@@ -1,0 +1,156 @@
+// quorvel-convert against faults of the file system that need no mount:
+// permissions seen by an ordinary user (as root the program is run as
+// nobody, since root ignores permissions) and a write that fails after N
+// bytes (the file-size limit of the process, which makes write() fail with
+// EFBIG once the file reaches it, as a full disk fails with ENOSPC).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Nobody = "65534";
+
+// The command line that runs quorvel-convert as a user whom permissions bind.
+std::string AsOrdinaryUser(const std::string& args) {
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    if (::geteuid() != 0) return program + " " + args;
+    return std::string("setpriv --reuid=") + Nobody + " --regid=" + Nobody + " --clear-groups -- " + program + " " +
+           args;
+}
+
+std::vector<std::string> FolderContents(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PermissionFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The ordinary user may enter the folders and read the inputs.
+        fs::permissions(dir.path(), fs::perms::all);
+        fs::create_directory(dir.path() / "out");
+        WriteBytes(dir / "a.syx", Hex("F0 7E 7F 09 01 F7"));  // GM system on
+        WriteBytes(dir / "b.syx", Hex("F0 7E 7F 09 01 F7"));
+        WriteBytes(dir / "out/b.MID", Hex("01 02 03"));  // an earlier output
+    }
+    CommandResult Run(const std::string& args) { return RunCommand(AsOrdinaryUser(args), dir.path().string()); }
+
+    TempDir dir;
+};
+
+TEST_F(PermissionFault, UnreadableInputEndsTheRunWithItsPath) {
+    fs::permissions(dir.path() / "out", fs::perms::all);
+    fs::permissions(dir / "b.syx", fs::perms::owner_write);
+    const CommandResult r = Run("-t sysex-to-midi -o out a.syx b.syx");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n");
+    EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"a.MID", "b.MID"}));
+    EXPECT_EQ(ReadBytes(dir / "out/b.MID"), Hex("01 02 03"));
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    const char* type;
+    const char* output;
+};
+
+class ReadOnlyOutput : public PermissionFault, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyOutput, ShowsTheMessageAndKeepsTheEarlierOutput) {
+    const std::string output = dir / ("out/" + std::string(GetParam().output));
+    WriteBytes(output, Hex("01 02 03"));
+    // Root owns the folder, so nobody cannot write there; an ordinary user
+    // takes the write permission from it.
+    if (::geteuid() != 0) fs::permissions(dir.path() / "out", fs::perms::owner_read | fs::perms::owner_exec);
+    const CommandResult r = Run(std::string("-t ") + GetParam().type + " -o out b.syx");
+    EXPECT_EQ(r.code, 1);
+    if (std::string(GetParam().type) == "sysex-to-text")
+        EXPECT_EQ(r.err, "quorvel-convert: Cannot create file \"" + output + "\". Permission denied\n");
+    else
+        EXPECT_EQ(r.err, "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
+                             "\nquorvel-convert: Permission denied\n");
+    EXPECT_EQ(ReadBytes(output), Hex("01 02 03"));
+    std::vector<std::string> kept{"b.MID", GetParam().output};
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    EXPECT_EQ(FolderContents(dir / "out"), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ReadOnlyOutput,
+                         ::testing::Values(ReadOnlyCase{"SysexToMidi", "sysex-to-midi", "b.MID"},
+                                           ReadOnlyCase{"SysexToText", "sysex-to-text", "b.TXT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each type's output of one 80000-byte message, written under a limit of
+// 8 KiB per file: the write fails part-way, the earlier output of the same
+// name keeps its bytes and the half-written file is gone.
+struct LimitCase {
+    const char* name;
+    const char* type;
+    const char* input;
+    const char* output;
+};
+
+class WriteFailsAtByteN : public ::testing::TestWithParam<LimitCase> {
+protected:
+    static constexpr const char* Limit = "8192";
+
+    void SetUp() override {
+        Bytes message(80000, 0x11);  // F0, 79998 data bytes, F7
+        message.front() = 0xF0;
+        message.back() = 0xF7;
+        WriteBytes(dir / "big.syx", message);
+        // The other input forms of the same message, made by the program
+        // itself without a limit.
+        ASSERT_EQ(RunCli("-t sysex-to-midi big.syx", dir.path().string()).code, 0);
+        ASSERT_EQ(RunCli("-t sysex-to-text big.syx", dir.path().string()).code, 0);
+        fs::rename(dir / "big.MID", dir / "big.mid");
+        fs::rename(dir / "big.TXT", dir / "big.txt");
+        fs::create_directory(dir.path() / "out");
+    }
+
+    TempDir dir;
+};
+
+TEST_P(WriteFailsAtByteN, ShowsTheMessageAndKeepsTheEarlierOutput) {
+    const LimitCase c = GetParam();
+    const std::string output = dir / ("out/" + std::string(c.output));
+    WriteBytes(output, Hex("01 02 03"));
+
+    // Ignoring SIGXFSZ makes the write fail with EFBIG instead of killing the
+    // process; the ignored disposition survives exec.
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    const CommandResult r = RunCommand(std::string("trap '' XFSZ; prlimit --fsize=") + Limit + " -- " + program +
+                                           " -t " + c.type + " -o out " + c.input,
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    const std::string expected =
+        std::string(c.type) == "sysex-to-text"
+            ? "quorvel-convert: Cannot create file \"" + output + "\". File too large\n"
+            : "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
+                  "\nquorvel-convert: File too large\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(ReadBytes(output), Hex("01 02 03"));
+    EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{c.output}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
+                         ::testing::Values(LimitCase{"MidiToSysex", "midi-to-sysex", "big.mid", "big.SYX"},
+                                           LimitCase{"SysexToMidi", "sysex-to-midi", "big.syx", "big.MID"},
+                                           LimitCase{"SysexToText", "sysex-to-text", "big.syx", "big.TXT"},
+                                           LimitCase{"TextToSysex", "text-to-sysex", "big.txt", "big.SYX"},
+                                           LimitCase{"TextToMidi", "text-to-midi", "big.txt", "big.MID"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvel::test
