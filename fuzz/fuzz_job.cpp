@@ -55,7 +55,18 @@ Bytes FuzzJob::Output() const {
 }
 
 void Fail(const std::string& what) {
-    std::fprintf(stderr, "property failed: %s\n", what.c_str());
+    // Control bytes shown as \xHH, so that a NUL does not cut the line.
+    std::string shown;
+    for (unsigned char c : what) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        }
+    }
+    std::fprintf(stderr, "property failed: %s\n", shown.c_str());
     std::abort();
 }
 

@@ -16,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EConvertError& e) {
         error = e.what();
     }
-    const HexReading expected = ReadHexText(std::string_view(reinterpret_cast<const char*>(data), size));
-    Require(error == expected.error, "a malformed pair raises the conversion message, nothing else does");
+    HexReading expected = ReadHexText(std::string_view(reinterpret_cast<const char*>(data), size));
+    // An exception's text is a C string: a NUL in the pair ends the message
+    // there, in every front end alike.
+    if (expected.error) expected.error = std::string(expected.error->c_str());
+    if (error != expected.error)
+        Fail("a malformed pair raises the conversion message, nothing else does: converter \"" +
+             error.value_or("no error") + "\", grammar \"" + expected.error.value_or("no error") + "\"");
     Require(run.Output() == expected.bytes, "the bytes the pairs spell, up to a malformed pair");
     Require(2 * run.job.OutLen <= run.job.InLen, "two characters of text per byte");
     return 0;
