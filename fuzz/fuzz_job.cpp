@@ -1,16 +1,21 @@
 #include "fuzz/fuzz_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "convert/byte_io.h"
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_POISON_SPARE_BYTE 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
 #define QUORVEL_POISON_SPARE_BYTE 1
 #endif
+#endif
+#ifdef QUORVEL_POISON_SPARE_BYTE
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace quorvel::fuzz {
@@ -18,6 +23,7 @@ namespace {
 
 constexpr std::size_t HeaderPeekMinimum = 14;
 constexpr std::size_t TrackDataOffset = 22;
+constexpr std::size_t MaxInputSize = std::size_t{1} << 30;
 
 // Fourteen header bytes (format 0, one track, 96 ticks), then "MTrk".
 constexpr std::uint8_t FrameHead[18] = {0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00,
@@ -31,11 +37,14 @@ constexpr std::uint8_t Trailer[10] = {0xFF, 0x06, 0x03, 0x65, 0x6E, 0x64, 0x00, 
 }  // namespace
 
 FuzzJob::FuzzJob(int type, const std::uint8_t* bytes, std::size_t size) {
+    // Inputs of 1 GiB and more are refused before the converters; no fuzz
+    // input comes near that, and the bound keeps the sizes below valid.
+    size = std::min(size, MaxInputSize);
     host.type = type;
     const auto length = static_cast<std::int64_t>(size);
     job.FileSize = length;
     job.InBuf.Allocate(length + 1);
-    if (size > 0) std::memcpy(job.InBuf.data(), bytes, size);
+    std::copy(bytes, bytes + size, job.InBuf.data());
     job.InLen = length;
 #ifdef QUORVEL_POISON_SPARE_BYTE
     // The spare byte after the input is inside the allocation, so the

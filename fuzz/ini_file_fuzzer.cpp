@@ -15,15 +15,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& SettingsPath() {
-    static const std::string path = [] {
+// A folder of this process for the settings file, in memory where the
+// system has a memory file system, removed when the process ends.
+class SettingsFolder {
+public:
+    SettingsFolder() {
         const fs::path shm("/dev/shm");
-        const fs::path base = access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path();
-        const fs::path folder = base / ("quorvel-ini-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        return (folder / "Quorvel.ini").string();
-    }();
-    return path;
+        const fs::path base = ::access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path();
+        folder_ = base / ("quorvel-ini-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        path_ = (folder_ / "Quorvel.ini").string();
+    }
+    ~SettingsFolder() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    fs::path folder_;
+    std::string path_;
+};
+
+const std::string& SettingsPath() {
+    static const SettingsFolder folder;
+    return folder.Path();
 }
 
 struct Key {
