@@ -33,7 +33,9 @@ ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const std::string& path) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe that no program writes to
+    // would wait for ever; the flag is dropped again once the file is known.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         reason_ = SystemReason(errno);
         return false;
@@ -44,6 +46,15 @@ bool ReadOnlyFile::Open(const std::string& path) {
         Close();
         return false;
     }
+    // A pipe has no size, so reading it "whole" would give an empty file
+    // and lose its data without a word.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        reason_ = "Is a pipe, not a file";
+        Close();
+        return false;
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return true;
 }
 

@@ -16,7 +16,7 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // False, with the system's reason, when the path cannot be opened or
-    // names a folder.
+    // names a folder or a pipe (which never blocks the call).
     bool Open(const std::string& path);
     // Size in bytes, or -1 (with a reason) when the system cannot tell.
     std::int64_t Size();

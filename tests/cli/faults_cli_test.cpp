@@ -59,6 +59,19 @@ TEST_F(PermissionFault, UnreadableInputEndsTheRunWithItsPath) {
     EXPECT_EQ(ReadBytes(dir / "out/b.MID"), Hex("01 02 03"));
 }
 
+TEST(PipedInput, IsRefusedRatherThanReadAsAnEmptyFile) {
+    TempDir dir;
+    // A pipe has no size: read like a file it would give an empty output
+    // and exit status 0, the piped bytes lost.
+    const CommandResult r = RunCommand("printf '\\360\\001\\367' | " +
+                                           ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert") +
+                                           " -t sysex-to-text /dev/stdin",
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n");
+    EXPECT_TRUE(FolderContents(dir.path().string()).empty());
+}
+
 struct ReadOnlyCase {
     const char* name;
     const char* type;

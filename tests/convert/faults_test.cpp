@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -317,6 +318,17 @@ TEST_F(InputFault, DanglingLinkCannotBeReadEvenByRoot) {
     job.bOpenFilesClick();
     EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
+}
+
+TEST_F(InputFault, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+    // Nothing writes to the pipe: opening it plainly would wait for ever.
+    fs::remove(In("b.syx"));
+    ASSERT_EQ(::mkfifo(In("b.syx").c_str(), 0644), 0) << std::strerror(errno);
+    host.vanishing.choice = {In("a.syx"), In("b.syx"), In("c.syx")};
+    job.bOpenFilesClick();
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
+    EXPECT_FALSE(fs::exists(Out("c.MID")));
 }
 
 // The settings file on disks that refuse the write: the message names the
