@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of this process for the settings file, in memory where the
-// system has a memory file system, removed when the process ends.
+// system has a memory file system. Made and removed for every input, since
+// libFuzzer ends the process without running destructors of statics.
 class SettingsFolder {
 public:
     SettingsFolder() {
@@ -30,17 +31,14 @@ public:
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
     const std::string& Path() const { return path_; }
 
 private:
     fs::path folder_;
     std::string path_;
 };
-
-const std::string& SettingsPath() {
-    static const SettingsFolder folder;
-    return folder.Path();
-}
 
 struct Key {
     const char* section;
@@ -64,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvel;
     using namespace quorvel::fuzz;
 
-    const std::string& path = SettingsPath();
+    const SettingsFolder folder;
+    const std::string& path = folder.Path();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
