@@ -50,7 +50,7 @@ std::string HexText(std::int64_t textSize, bool oneLine) {
     job.FormatHexText();
     std::string text;
     text.reserve(static_cast<std::size_t>(textSize) + 2);
-    for (const std::string& line : job.TextLines) {
+    for (std::string_view line : job.TextLines) {
         text += line;
         if (!oneLine) text += "\r\n";
     }

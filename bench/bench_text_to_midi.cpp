@@ -31,7 +31,7 @@ std::string TextOf(const std::vector<std::uint8_t>& bytes) {
     job.FormatHexText();
     std::string text;
     text.reserve(bytes.size() * 3 + static_cast<std::size_t>(job.TextLines.Count()) * 2);
-    for (const std::string& line : job.TextLines) text += line + "\r\n";
+    for (std::string_view line : job.TextLines) (text += line) += "\r\n";
     return text;
 }
 

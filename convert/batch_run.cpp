@@ -77,7 +77,7 @@ void ConversionJob::bOpenFilesClick() {
 void ConversionJob::ConvertFiles(const TStringList& files) {
     const int type = host_.ConversionTypeIndex();
     for (std::int64_t i = 0; i < files.Count(); ++i) {
-        const std::string path = files[i];
+        const std::string path(files[i]);
         FileName = NameWithoutFolder(path);
         host_.SetCaption(BaseCaption + " - Reading " + FileName);
 

@@ -1,26 +1,46 @@
 #pragma once
 // A byte buffer whose new bytes are left unset: the converters allocate
 // buffers of twice the input size, and zeroing them would cost as much as
-// the conversion itself.
+// the conversion itself. Large buffers are whole pages of their own (see
+// platform/page_memory.h), so bytes never written cost no memory.
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <utility>
+
+#include "platform/page_memory.h"
 
 namespace quorvel {
 
 class ByteBuffer {
 public:
-    std::uint8_t* data() { return bytes_.get(); }
-    const std::uint8_t* data() const { return bytes_.get(); }
-    std::int64_t size() const { return size_; }
-    std::uint8_t& operator[](std::int64_t i) { return bytes_[static_cast<std::size_t>(i)]; }
-    std::uint8_t operator[](std::int64_t i) const { return bytes_[static_cast<std::size_t>(i)]; }
+    ByteBuffer() = default;
+    ~ByteBuffer() { Release(); }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+        if (this != &other) {
+            Release();
+            bytes_ = std::exchange(other.bytes_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+        }
+        return *this;
+    }
 
-    // Drops the contents and makes room for size bytes, all unset.
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
+    std::int64_t size() const { return size_; }
+    std::uint8_t& operator[](std::int64_t i) { return bytes_[i]; }
+    std::uint8_t operator[](std::int64_t i) const { return bytes_[i]; }
+
+    // Drops the contents and makes room for size bytes, all unset. Throws
+    // std::bad_alloc when the memory is not there.
     void Allocate(std::int64_t size) {
-        bytes_.reset(size > 0 ? new std::uint8_t[static_cast<std::size_t>(size)] : nullptr);
-        size_ = size > 0 ? size : 0;
+        Release();
+        if (size <= 0) return;
+        bytes_ = static_cast<std::uint8_t*>(AllocateBlock(static_cast<std::size_t>(size)));
+        size_ = size;
     }
 
     // Makes room for at least size bytes, keeping the first keep bytes. Grows
@@ -28,19 +48,21 @@ public:
     void Grow(std::int64_t size, std::int64_t keep) {
         if (size <= size_) return;
         const std::int64_t newSize = size > size_ + size_ / 2 ? size : size_ + size_ / 2;
-        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[static_cast<std::size_t>(newSize)]);
-        if (keep > 0) std::memcpy(grown.get(), bytes_.get(), static_cast<std::size_t>(keep));
-        bytes_ = std::move(grown);
+        const std::int64_t kept = keep < 0 ? 0 : (keep > size_ ? size_ : keep);
+        bytes_ = static_cast<std::uint8_t*>(ResizeBlock(bytes_, static_cast<std::size_t>(size_),
+                                                        static_cast<std::size_t>(newSize),
+                                                        static_cast<std::size_t>(kept)));
         size_ = newSize;
     }
 
     void Release() {
-        bytes_.reset();
+        FreeBlock(bytes_, static_cast<std::size_t>(size_));
+        bytes_ = nullptr;
         size_ = 0;
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::uint8_t* bytes_ = nullptr;
     std::int64_t size_ = 0;
 };
 

@@ -5,6 +5,7 @@
 // of up to 34 bytes, while channel messages share a line with what follows.
 
 #include <array>
+#include <cstring>
 
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
@@ -15,9 +16,8 @@ namespace {
 
 constexpr int LineCounterLimit = 32;
 constexpr int CounterUnchanged = -1;
-// A line without status bytes ends after this many bytes.
-constexpr std::size_t PlainLineBytes = LineCounterLimit + 2;
 constexpr std::size_t CharsPerByte = 3;
+constexpr std::size_t LineBufferChars = 4096;
 
 // "00 " to "FF ", so that a byte costs one three-character copy.
 struct ByteTexts {
@@ -47,23 +47,37 @@ void ConversionJob::FormatHexText() {
     const std::int64_t count = InLen < FileSize ? InLen : FileSize;
     const std::uint8_t* bytes = InBuf.data();
 
-    std::string line;
-    line.reserve(PlainLineBytes * CharsPerByte);
+    // Lines are built in a buffer of their own and handed over whole; the
+    // rare line longer than the buffer (status bytes keep lowering the
+    // counter) goes over in pieces.
+    char line[LineBufferChars];
+    std::size_t length = 0;
+    bool lineStarted = false;
+    auto handOver = [&] {
+        const std::string_view piece(line, length);
+        if (lineStarted) TextLines.AppendToLastLine(piece);
+        else TextLines.Add(piece);
+        length = 0;
+    };
     int counter = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        line.append(HexByteTexts.text[b].data(), CharsPerByte);
+        if (length + CharsPerByte > sizeof line) {
+            handOver();
+            lineStarted = true;
+        }
+        std::memcpy(line + length, HexByteTexts.text[b].data(), CharsPerByte);
+        length += CharsPerByte;
         if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
         if (b == EndOfSysex || counter > LineCounterLimit) {
-            TextLines.Add(std::move(line));
-            line = std::string();
-            line.reserve(PlainLineBytes * CharsPerByte);
+            handOver();
+            lineStarted = false;
             counter = 0;
         } else {
             ++counter;
         }
     }
-    TextLines.Add(std::move(line));
+    handOver();
 }
 
 }  // namespace quorvel

@@ -3,6 +3,9 @@
 // character left at the end of a line is dropped; anything else where a pair
 // is expected stops the parse with the text-to-integer conversion's error.
 
+#include <array>
+#include <cstring>
+
 #include "convert/conversion_job.h"
 #include "platform/text_functions.h"
 
@@ -12,12 +15,21 @@ namespace {
 constexpr std::string_view CommentMarkers = ";/.";
 constexpr std::string_view HexPrefix = "0x";
 
-int HexDigitValue(char c) {
+constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
+
+// Every character's digit value, -1 for no hex digit: one lookup per character.
+struct DigitTable {
+    std::array<std::int8_t, 256> value{};
+    constexpr DigitTable() {
+        for (int c = 0; c < 256; ++c) value[c] = static_cast<std::int8_t>(HexDigitValue(static_cast<char>(c)));
+    }
+};
+constexpr DigitTable HexDigitValues;
 
 // The value of a pair as "0x" + pair converts. Pairs of two hex digits, all
 // but every one in practice, are decoded here; any other pair goes through
@@ -31,26 +43,51 @@ std::uint8_t PairValue(char first, char second) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// Where the first comment marker is, or the text's size. One memchr per
+// marker, each over what is left before the nearest marker found so far,
+// beats a test of every character against each marker.
+std::size_t CommentStart(std::string_view text) {
+    std::size_t first = text.size();
+    for (const char marker : CommentMarkers) {
+        if (first == 0) break;
+        if (const void* hit = std::memchr(text.data(), marker, first))
+            first = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    }
+    return first;
+}
+
 }  // namespace
 
 void ConversionJob::ParseHexText() {
     OutLen = 0;
-    for (const std::string& line : TextLines) {
+    for (const std::string_view line : TextLines) {
         // Upper-casing changes neither the length nor the comment markers,
         // so it is left to the one place its result shows: an error message.
         std::string_view text = TrimView(line);
-        if (const auto cut = text.find_first_of(CommentMarkers); cut != std::string_view::npos)
-            text = text.substr(0, cut);
+        text = text.substr(0, CommentStart(text));
 
         // Each pair takes two characters, so the line's bytes fit in half its size.
         ReserveOut(static_cast<std::int64_t>(text.size() / 2));
-        std::uint8_t* out = OutBuf.data();
-        // The view moves along the line: no pair copies the rest of it.
-        while (text.size() >= 2) {
-            const std::uint8_t value = PairValue(text[0], text[1]);
-            out[OutLen++] = value;
-            text = TrimView(text.substr(2));
+        std::uint8_t* out = OutBuf.data() + OutLen;
+        // The first pair may end in a blank before a comment; after it the
+        // blanks around what is left are stepped over, as trimming it would.
+        const char* p = text.data();
+        const char* end = p + text.size();
+        const char* const trimmedEnd = p + TrimView(text).size();
+        while (end - p >= 2) {
+            const int high = HexDigitValues.value[static_cast<unsigned char>(p[0])];
+            const int low = HexDigitValues.value[static_cast<unsigned char>(p[1])];
+            if ((high | low) >= 0) {
+                *out++ = static_cast<std::uint8_t>(high << 4 | low);
+            } else {
+                OutLen = out - OutBuf.data();
+                *out++ = PairValue(p[0], p[1]);
+            }
+            p += 2;
+            end = trimmedEnd > p ? trimmedEnd : p;
+            while (p < end && IsBlank(*p)) ++p;
         }
+        OutLen = out - OutBuf.data();
     }
 }
 

@@ -1,26 +1,159 @@
 #include "platform/string_list.h"
 
-#include <memory>
+#include <cstring>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
+#include "platform/page_memory.h"
 
 namespace quorvel {
+namespace {
 
-void TStringList::SetText(std::string_view text) {
-    lines_.clear();
-    std::size_t start = 0;
-    const std::size_t size = text.size();
+constexpr std::string_view CrLf = "\r\n";
+
+// Grows a capacity at least by half, so that adding line by line costs linear time.
+std::int64_t GrownCapacity(std::int64_t capacity, std::int64_t needed) {
+    const std::int64_t grown = capacity + capacity / 2;
+    return needed > grown ? needed : grown;
+}
+
+}  // namespace
+
+TStringList::~TStringList() { Clear(); }
+
+TStringList::TStringList(const TStringList& other) { *this = other; }
+
+TStringList& TStringList::operator=(const TStringList& other) {
+    if (this == &other) return *this;
+    Clear();
+    ReserveText(other.textSize_);
+    ReserveLines(other.count_);
+    if (other.textSize_ > 0) std::memcpy(text_, other.text_, static_cast<std::size_t>(other.textSize_));
+    if (other.count_ > 0)
+        std::memcpy(ends_, other.ends_, static_cast<std::size_t>(other.count_) * sizeof(std::int64_t));
+    textSize_ = other.textSize_;
+    count_ = other.count_;
+    allCrLf_ = other.allCrLf_;
+    return *this;
+}
+
+TStringList::TStringList(TStringList&& other) noexcept { *this = std::move(other); }
+
+TStringList& TStringList::operator=(TStringList&& other) noexcept {
+    if (this == &other) return *this;
+    Clear();
+    text_ = std::exchange(other.text_, nullptr);
+    textSize_ = std::exchange(other.textSize_, 0);
+    textCapacity_ = std::exchange(other.textCapacity_, 0);
+    ends_ = std::exchange(other.ends_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+    endsCapacity_ = std::exchange(other.endsCapacity_, 0);
+    allCrLf_ = std::exchange(other.allCrLf_, true);
+    return *this;
+}
+
+void TStringList::Clear() {
+    FreeBlock(text_, static_cast<std::size_t>(textCapacity_));
+    FreeBlock(ends_, static_cast<std::size_t>(endsCapacity_) * sizeof(std::int64_t));
+    text_ = nullptr;
+    ends_ = nullptr;
+    textSize_ = textCapacity_ = count_ = endsCapacity_ = 0;
+    allCrLf_ = true;
+}
+
+void TStringList::ReserveText(std::int64_t extra) {
+    if (textSize_ + extra <= textCapacity_) return;
+    const std::int64_t capacity = GrownCapacity(textCapacity_, textSize_ + extra);
+    text_ = static_cast<char*>(ResizeBlock(text_, static_cast<std::size_t>(textCapacity_),
+                                           static_cast<std::size_t>(capacity), static_cast<std::size_t>(textSize_)));
+    textCapacity_ = capacity;
+}
+
+void TStringList::ReserveLines(std::int64_t extra) {
+    if (count_ + extra <= endsCapacity_) return;
+    const std::int64_t capacity = GrownCapacity(endsCapacity_, count_ + extra);
+    constexpr std::size_t entry = sizeof(std::int64_t);
+    ends_ = static_cast<std::int64_t*>(ResizeBlock(ends_, static_cast<std::size_t>(endsCapacity_) * entry,
+                                                   static_cast<std::size_t>(capacity) * entry,
+                                                   static_cast<std::size_t>(count_) * entry));
+    endsCapacity_ = capacity;
+}
+
+void TStringList::Add(std::string_view line) {
+    const auto size = static_cast<std::int64_t>(line.size());
+    // A line of this list itself moves when the text grows.
+    const bool own = size > 0 && line.data() >= text_ && line.data() < text_ + textSize_;
+    const std::int64_t ownAt = own ? line.data() - text_ : 0;
+    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
+    ReserveLines(1);
+    if (size > 0) std::memcpy(text_ + textSize_, own ? text_ + ownAt : line.data(), line.size());
+    textSize_ += size;
+    ends_[count_++] = textSize_;
+    std::memcpy(text_ + textSize_, CrLf.data(), CrLf.size());
+    textSize_ += static_cast<std::int64_t>(CrLf.size());
+}
+
+void TStringList::AppendToLastLine(std::string_view more) {
+    if (count_ == 0) {
+        Add(more);
+        return;
+    }
+    const bool own = !more.empty() && more.data() >= text_ && more.data() < text_ + textSize_;
+    if (own) {
+        const std::string copy(more);
+        AppendToLastLine(copy);
+        return;
+    }
+    // The last line's end goes and comes back after the new text.
+    const auto size = static_cast<std::int64_t>(more.size());
+    textSize_ = ends_[count_ - 1];
+    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
+    if (size > 0) std::memcpy(text_ + textSize_, more.data(), more.size());
+    textSize_ += size;
+    ends_[count_ - 1] = textSize_;
+    std::memcpy(text_ + textSize_, CrLf.data(), CrLf.size());
+    textSize_ += static_cast<std::int64_t>(CrLf.size());
+}
+
+void TStringList::IndexLines() {
+    // The bytes of text_ up to textSize_ are a text that has no lines yet.
+    const std::int64_t size = textSize_;
+    count_ = 0;
+    allCrLf_ = true;
+    std::int64_t start = 0;
+    std::int64_t lfAt = -1;
     while (start < size) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines_.emplace_back(text.substr(start));
+        // LF is the common line end; a CR is looked for only up to it. The
+        // LF found is kept while lines ending in CR alone come before it.
+        const char* from = text_ + start;
+        if (lfAt < start) {
+            const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(size - start));
+            lfAt = lf ? static_cast<const char*>(lf) - text_ : size;
+        }
+        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(lfAt - start));
+        const std::int64_t end = cr ? static_cast<const char*>(cr) - text_ : lfAt;
+        ReserveLines(1);
+        ends_[count_++] = end;
+        if (end == size) {
+            // A last line without an end gets one, so that every line has it.
+            ReserveText(static_cast<std::int64_t>(CrLf.size()));
+            std::memcpy(text_ + textSize_, CrLf.data(), CrLf.size());
+            textSize_ += static_cast<std::int64_t>(CrLf.size());
             break;
         }
-        lines_.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < size && text[start] == '\n') ++start;
+        start = NextLineStart(end);
+        if (start - end != static_cast<std::int64_t>(CrLf.size())) allCrLf_ = false;
     }
+}
+
+void TStringList::SetText(std::string_view text) {
+    Clear();
+    const auto size = static_cast<std::int64_t>(text.size());
+    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
+    if (size > 0) std::memcpy(text_, text.data(), text.size());
+    textSize_ = size;
+    IndexLines();
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
@@ -28,10 +161,11 @@ void TStringList::LoadFromFile(const std::string& path) {
     if (!file.Open(path)) throw EFOpenError("Cannot open file \"" + path + "\". " + file.Reason());
     const std::int64_t size = file.Size();
     if (size < 0) throw EFOpenError("Cannot open file \"" + path + "\". " + file.Reason());
-    std::string text(static_cast<std::size_t>(size), '\0');
-    const std::int64_t got = file.Read(reinterpret_cast<std::uint8_t*>(text.data()), size);
-    text.resize(static_cast<std::size_t>(got));
-    SetText(text);
+    Clear();
+    // Read straight into the list's own text: no copy of the file in between.
+    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
+    textSize_ = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(text_), size) : 0;
+    IndexLines();
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
@@ -39,26 +173,30 @@ void TStringList::SaveToFile(const std::string& path) const {
     auto fail = [&] { throw EFCreateError("Cannot create file \"" + path + "\". " + writer.Reason()); };
     if (!writer.Open()) fail();
 
-    // Lines are gathered into large chunks: one write per line would be slow
-    // for a text of millions of short lines.
-    constexpr std::size_t ChunkSize = 1 << 20;
-    std::string chunk;
-    chunk.reserve(ChunkSize + 2);
-    auto flush = [&] {
-        if (!writer.Write(chunk.data(), chunk.size())) fail();
-        chunk.clear();
-    };
-    for (const std::string& line : lines_) {
-        if (line.size() >= ChunkSize) {
-            flush();
-            if (!writer.Write(line.data(), line.size())) fail();
-        } else {
-            if (chunk.size() + line.size() > ChunkSize) flush();
-            chunk += line;
+    if (allCrLf_) {
+        if (!writer.Write(text_, static_cast<std::size_t>(textSize_))) fail();
+    } else {
+        // Lines are gathered into large chunks: one write per line would be
+        // slow for a text of millions of short lines.
+        constexpr std::size_t ChunkSize = 1 << 20;
+        std::string chunk;
+        chunk.reserve(ChunkSize + CrLf.size());
+        auto flush = [&] {
+            if (!writer.Write(chunk.data(), chunk.size())) fail();
+            chunk.clear();
+        };
+        for (std::string_view line : *this) {
+            if (line.size() >= ChunkSize) {
+                flush();
+                if (!writer.Write(line.data(), line.size())) fail();
+            } else {
+                if (chunk.size() + line.size() > ChunkSize) flush();
+                chunk += line;
+            }
+            chunk += CrLf;
         }
-        chunk += "\r\n";
+        flush();
     }
-    flush();
     if (!writer.Commit()) fail();
 }
 

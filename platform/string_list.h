@@ -1,23 +1,69 @@
 #pragma once
 // An ordered list of text lines that loads from and saves to text files.
+// The lines live one after another in a single block of text, each followed
+// by its line end, with one offset per line: a text of millions of short
+// lines costs no allocation per line, and saving it is a single write.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvel {
 
 class TStringList {
 public:
-    void Clear() { lines_.clear(); }
-    void Add(std::string line) { lines_.push_back(std::move(line)); }
-    std::int64_t Count() const { return static_cast<std::int64_t>(lines_.size()); }
-    const std::string& operator[](std::int64_t i) const { return lines_[static_cast<std::size_t>(i)]; }
-    std::string& operator[](std::int64_t i) { return lines_[static_cast<std::size_t>(i)]; }
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
 
-    auto begin() const { return lines_.begin(); }
-    auto end() const { return lines_.end(); }
+        Iterator() = default;
+        Iterator(const TStringList* list, std::int64_t index) : list_(list), index_(index) {}
+        std::string_view operator*() const { return (*list_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const TStringList* list_ = nullptr;
+        std::int64_t index_ = 0;
+    };
+
+    TStringList() = default;
+    ~TStringList();
+    TStringList(const TStringList& other);
+    TStringList& operator=(const TStringList& other);
+    TStringList(TStringList&& other) noexcept;
+    TStringList& operator=(TStringList&& other) noexcept;
+
+    // Empties the list and gives its memory back.
+    void Clear();
+    // Appends a line; it may hold any bytes, line ends included.
+    void Add(std::string_view line);
+    // Adds text to the end of the last line, or adds it as a line to an
+    // empty list; lets a writer hand over a long line in pieces.
+    void AppendToLastLine(std::string_view more);
+    std::int64_t Count() const { return count_; }
+    // The line at index i, 0 <= i < Count(); valid until the list changes.
+    std::string_view operator[](std::int64_t i) const {
+        const std::int64_t start = i == 0 ? 0 : NextLineStart(ends_[i - 1]);
+        return {text_ + start, static_cast<std::size_t>(ends_[i] - start)};
+    }
+
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count_}; }
 
     // Replaces the list by the lines of text; a line ends at CR LF, LF or CR,
     // and a last line without an end is kept. An empty text gives no lines.
@@ -33,7 +79,24 @@ public:
     void SaveToFile(const std::string& path) const;
 
 private:
-    std::vector<std::string> lines_;
+    // Where the line after the one ending at end starts: past its line end.
+    std::int64_t NextLineStart(std::int64_t end) const {
+        if (text_[end] == '\r') return end + 1 < textSize_ && text_[end + 1] == '\n' ? end + 2 : end + 1;
+        return end + 1;
+    }
+    void ReserveText(std::int64_t extra);
+    void ReserveLines(std::int64_t extra);
+    // Splits the textSize_ bytes of text_ into lines, in place.
+    void IndexLines();
+
+    char* text_ = nullptr;         // the lines, each followed by its line end
+    std::int64_t textSize_ = 0;
+    std::int64_t textCapacity_ = 0;
+    std::int64_t* ends_ = nullptr;  // offset in text_ where each line's text ends
+    std::int64_t count_ = 0;
+    std::int64_t endsCapacity_ = 0;
+    // True while every line end in text_ is CR LF: the text is then the file.
+    bool allCrLf_ = true;
 };
 
 }  // namespace quorvel

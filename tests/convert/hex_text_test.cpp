@@ -119,7 +119,7 @@ TEST(FormatHexText, WritesEveryByteValueAsTwoUppercaseDigits) {
     LoadBytes(r.job, all);
     r.job.FormatHexText();
     std::string joined;
-    for (const std::string& line : r.job.TextLines) joined += line;
+    for (std::string_view line : r.job.TextLines) joined += line;
     EXPECT_EQ(joined, LineOf(all));
     EXPECT_NE(joined.find("0A "), std::string::npos);
 }
@@ -250,8 +250,8 @@ TEST(FormatHexText, DigitsMatchXxdForARealDump) {
     LoadBytes(r.job, ReadBytes(path));
     r.job.FormatHexText();
     std::string ours;
-    for (const std::string& line : r.job.TextLines)
-        for (std::size_t i = 0; i + 1 < line.size(); i += 3) ours += line.substr(i, 2) + "\n";
+    for (std::string_view line : r.job.TextLines)
+        for (std::size_t i = 0; i + 1 < line.size(); i += 3) (ours += line.substr(i, 2)) += '\n';
     for (char& c : xxd) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ours, xxd);
 }
