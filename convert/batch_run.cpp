@@ -130,7 +130,7 @@ void ConversionJob::ConvertCurrentFile(int type) {
             ExtractSysexFromSmf();
             break;
         case ctSysexToMidi:
-            IndexSysexStarts(0);
+            IndexFirstSysexStart(0);
             BuildSmfFromSysex();
             break;
         case ctSysexToText:
@@ -161,6 +161,22 @@ void ConversionJob::IndexSysexStarts(std::int64_t start) {
     }
     SysexCount = static_cast<std::int64_t>(SysexStart.size());
     SysexStart.push_back(InLen);
+}
+
+void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
+    SysexStart.clear();
+    SysexCount = 0;
+    const std::uint8_t* bytes = InBuf.data();
+    const std::int64_t from = start < 0 ? 0 : start;
+    const void* hit = from < InLen ? std::memchr(bytes + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
+                                   : nullptr;
+    const std::int64_t first = hit ? static_cast<const std::uint8_t*>(hit) - bytes : InLen;
+    // A plain count: the compiler turns it into wide compares.
+    std::int64_t count = 0;
+    for (std::int64_t p = first; p < InLen; ++p) count += bytes[p] == SysexStartByte;
+    SysexCount = count;
+    SysexStart.push_back(first);
+    if (first != InLen) SysexStart.push_back(InLen);
 }
 
 void ConversionJob::WriteOutputFile() {

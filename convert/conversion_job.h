@@ -49,8 +49,10 @@ public:
     ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set
     ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
     std::int64_t OutLen = 0;     // bytes built in OutBuf
-    std::int64_t SysexCount = 0; // start offsets in SysexStart, sentinel excluded
-    std::vector<std::int64_t> SysexStart;  // offsets of F0 bytes, then InLen
+    std::int64_t SysexCount = 0; // F0 bytes indexed, sentinel excluded
+    // Offsets of F0 bytes, then InLen. The batch run keeps only the first
+    // (see IndexFirstSysexStart), so a dump of F0 bytes needs no table.
+    std::vector<std::int64_t> SysexStart;
     std::string FileName;        // current input's name without its folder
     std::string HeaderTag;       // first four input bytes when InLen >= 14
     std::string BaseCaption;     // caption of the selected conversion type
@@ -66,12 +68,16 @@ public:
     void ConvertFiles(const TStringList& files);
     // Records the offset of every F0 byte from start on, then InLen.
     void IndexSysexStarts(std::int64_t start);
+    // Counts every F0 byte from start on into SysexCount as IndexSysexStarts
+    // does, but records only the first offset (or InLen), then InLen.
+    void IndexFirstSysexStart(std::int64_t start);
     // Writes the current file's output into the output folder.
     void WriteOutputFile();
 
     // ---- Sysex to Midi.
 
-    // Lays out a Standard MIDI File with one sysex event per F0 of the input.
+    // Lays out a Standard MIDI File with one sysex event per F0 of the input,
+    // SysexCount events from SysexStart[0] on; finds the later F0s itself.
     void BuildSmfFromSysex();
 
     // ---- Midi to Sysex.

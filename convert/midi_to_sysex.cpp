@@ -88,7 +88,7 @@ void ConversionJob::SkipToFirstSysex() {
             i = MetaDataPos + MetaLength;
             if (i > InLen) ObserveSmfScan(SmfScanPoint::DataEnded, meta, 0);
         } else if (b == SysexStartByte) {
-            IndexSysexStarts(i);
+            IndexFirstSysexStart(i);
             return;
         } else {
             ++i;
@@ -96,7 +96,7 @@ void ConversionJob::SkipToFirstSysex() {
     }
     // No sysex event: SysexStart[0] becomes InLen, so nothing of an earlier
     // file is ever taken for this one's first message.
-    IndexSysexStarts(InLen);
+    IndexFirstSysexStart(InLen);
 }
 
 void ConversionJob::ExtractSysexFromSmf() {

@@ -2,6 +2,8 @@
 // runs to the next F0 or the end of the input. F7 is not looked for, so bytes
 // between an F7 and the next F0 travel in the body of the message before.
 
+#include <cstring>
+
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
 
@@ -18,9 +20,16 @@ constexpr std::int64_t LongestOneByteBody = 126;
 
 void ConversionJob::BuildSmfFromSysex() {
     StartSmfImage(SysexToMidiCredit);
+    const std::uint8_t* in = InBuf.data();
+    std::int64_t start = SysexCount > 0 ? SysexStart[0] : InLen;
     for (std::int64_t i = 0; i < SysexCount; ++i) {
-        const std::int64_t start = SysexStart[static_cast<std::size_t>(i)];
-        const std::int64_t bodyLength = SysexStart[static_cast<std::size_t>(i) + 1] - start - 1;
+        // The next F0 is found here rather than in a table of every offset:
+        // a dump of F0 bytes alone would need eight bytes of table per byte.
+        const std::int64_t from = start + 1;
+        const void* hit = from < InLen ? std::memchr(in + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
+                                       : nullptr;
+        const std::int64_t next = hit ? static_cast<const std::uint8_t*>(hit) - in : InLen;
+        const std::int64_t bodyLength = next - start - 1;
 
         std::uint8_t head[2 + MaxVarLenBytes];
         head[0] = i == 0 ? 0 : SysexEventDelta;
@@ -28,7 +37,8 @@ void ConversionJob::BuildSmfFromSysex() {
         const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength),
                                              bodyLength <= LongestOneByteBody ? 1 : 2, head + 2);
         AppendOut(head, 2 + lengthBytes);
-        AppendOut(InBuf.data() + start + 1, bodyLength);
+        AppendOut(in + from, bodyLength);
+        start = next;
     }
     CloseSmfImage(SysexCount > 0 ? SysexEventDelta : 0);
 }

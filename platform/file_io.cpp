@@ -13,6 +13,10 @@
 namespace quorvel {
 namespace {
 
+// Writes go out in pieces of this size, each handed to the disk as soon as
+// it is written.
+constexpr std::size_t WriteBehindPiece = std::size_t{8} << 20;
+
 std::string SystemReason(int err) { return std::strerror(err); }
 
 // The folder part of a path, with its trailing separator, or "" for a bare name.
@@ -122,17 +126,32 @@ bool AtomicFileWriter::Write(const void* data, std::size_t count) {
     if (fd_ < 0 || failed_) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
-        const ssize_t n = ::write(fd_, bytes, count);
+        const std::size_t piece = count < WriteBehindPiece ? count : WriteBehindPiece;
+        const ssize_t n = ::write(fd_, bytes, piece);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             reason_ = SystemReason(n < 0 ? errno : ENOSPC);
             failed_ = true;
             return false;
         }
+        StartWriteBack(written_, n);
+        written_ += n;
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void AtomicFileWriter::StartWriteBack(std::int64_t offset, std::int64_t count) {
+#if defined(__linux__)
+    // The disk starts on what is written while the rest is still being
+    // written, so the flush in Commit has less left to wait for. Advice
+    // only: Commit's fsync is what makes the file safe, whatever this does.
+    ::sync_file_range(fd_, offset, count, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)count;
+#endif
 }
 
 bool AtomicFileWriter::Commit() {

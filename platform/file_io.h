@@ -55,10 +55,12 @@ public:
 
 private:
     void Discard();
+    void StartWriteBack(std::int64_t offset, std::int64_t count);
 
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    std::int64_t written_ = 0;  // bytes in the temporary file so far
     bool failed_ = false;
     std::string reason_;
 };
