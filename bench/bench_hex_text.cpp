@@ -1,36 +1,19 @@
-// Hex text both ways. Format: a 64 MiB dump of typical messages, and 16 MiB
-// of channel messages that never end a line (one line of 48 MiB of text).
-// Parse: 64 MiB of text in the writer's short lines, and 16 MiB of text in
-// one single line against 16 MiB in short lines; bytes processed count text
-// characters, so the per-byte rates of the two layouts compare directly.
-
-#include <benchmark/benchmark.h>
-
-#include <string>
+// Hex text both ways, as the batch run does them for one file. Sysex to Text
+// on typical dumps, on F0 bytes alone and on channel messages (one line of
+// text for the whole input); Text to Sysex on text in 48-character lines and
+// in one line, the splitting into lines included. Bytes processed count
+// input bytes.
 
 #include "bench/bench_inputs.h"
-#include "convert/conversion_job.h"
 
 namespace {
 
-using quorvel::ConversionJob;
+using namespace quorvel::bench;
 
-// Note-on messages with their status byte each: the status keeps the
-// writer's line counter low, so the whole input is one line.
-std::vector<std::uint8_t> ChannelMessages(std::int64_t size) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = i % 3;
-        bytes[i] = at == 0 ? 0x90 : static_cast<std::uint8_t>(at == 1 ? (i / 3) % 128 : 0x64);
-    }
-    return bytes;
-}
-
-void BM_FormatHexText(benchmark::State& state, bool oneLine) {
-    quorvel::bench::NullHost host;
-    ConversionJob job(host);
-    const auto size = static_cast<std::int64_t>(state.range(0));
-    quorvel::bench::LoadInput(job, oneLine ? ChannelMessages(size) : quorvel::bench::TypicalDump(size));
+void BM_SysexToText(benchmark::State& state, Bytes (*make)(std::int64_t)) {
+    NullHost host;
+    quorvel::ConversionJob job(host);
+    LoadInput(job, make(state.range(0)));
     for (auto _ : state) {
         job.FormatHexText();
         benchmark::DoNotOptimize(job.TextLines.Count());
@@ -38,45 +21,25 @@ void BM_FormatHexText(benchmark::State& state, bool oneLine) {
     state.counters["lines"] = static_cast<double>(job.TextLines.Count());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.InLen);
 }
-BENCHMARK_CAPTURE(BM_FormatHexText, ShortLines, false)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FormatHexText, OneLine, true)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SysexToText, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_SysexToText, F0Dense, F0Dump)->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_SysexToText, OneLine, ChannelMessages)->Apply(QuorvelSizes);
 
-// The text the writer makes of a typical dump, cut to about textSize
-// characters; or that many characters as one line.
-std::string HexText(std::int64_t textSize, bool oneLine) {
-    quorvel::bench::NullHost host;
-    ConversionJob job(host);
-    quorvel::bench::LoadInput(job, quorvel::bench::TypicalDump(textSize / 3 + 1));
-    job.FormatHexText();
-    std::string text;
-    text.reserve(static_cast<std::size_t>(textSize) + 2);
-    for (std::string_view line : job.TextLines) {
-        text += line;
-        if (!oneLine) text += "\r\n";
-    }
-    text.resize(static_cast<std::size_t>(textSize));
-    return text;
-}
-
-void BM_ParseHexText(benchmark::State& state, bool oneLine) {
-    quorvel::bench::NullHost host;
-    ConversionJob job(host);
-    const auto size = static_cast<std::int64_t>(state.range(0));
-    const std::string text = HexText(size, oneLine);
-    job.TextLines.SetText(text);
-    job.FileSize = size;
-    job.OutBuf.Allocate(2 * size);
+void BM_TextToSysex(benchmark::State& state, bool oneLine) {
+    NullHost host;
+    quorvel::ConversionJob job(host);
+    const std::string text = HexText(state.range(0), oneLine);
+    LoadText(job, text);
     for (auto _ : state) {
+        job.TextLines.SetText(text);
+        job.OutBuf.Allocate(2 * job.FileSize);
         job.ParseHexText();
         benchmark::DoNotOptimize(job.OutBuf.data());
     }
     state.counters["lines"] = static_cast<double>(job.TextLines.Count());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.FileSize);
 }
-BENCHMARK_CAPTURE(BM_ParseHexText, ShortLines, false)
-    ->Arg(64 << 20)
-    ->Arg(16 << 20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ParseHexText, OneLine, true)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextToSysex, Lines48, false)->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToSysex, OneLine, true)->Apply(QuorvelSizes);
 
 }  // namespace

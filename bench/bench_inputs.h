@@ -1,14 +1,22 @@
 #pragma once
-// Generated inputs and a silent host for the benchmarks.
+// Generated inputs and a silent host for the benchmarks. Every converter is
+// measured on inputs of 1, 16 and 256 MiB (QuorvelSizes), so that its bytes
+// per second at the three sizes show whether its cost is linear.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/conversion_job.h"
 
 namespace quorvel::bench {
+
+using Bytes = std::vector<std::uint8_t>;
 
 class NullDialog : public TOpenDialog {
 public:
@@ -28,30 +36,89 @@ public:
     void ShowErrorBox(const std::string&, const std::string&) override {}
 };
 
+// The input sizes every converter is measured at.
+inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {
+    b->Arg(1 << 20)->Arg(16 << 20)->Arg(256 << 20)->Unit(::benchmark::kMillisecond);
+}
+
 // A dump of complete messages of 100 to 4000 bytes with random data bytes.
-inline std::vector<std::uint8_t> TypicalDump(std::int64_t size, unsigned seed = 1) {
+inline Bytes TypicalDump(std::int64_t size, unsigned seed = 1) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> length(100, 4000);
-    std::uniform_int_distribution<int> data(0, 0x7F);
-    std::vector<std::uint8_t> dump;
+    Bytes dump;
     dump.reserve(static_cast<std::size_t>(size));
     while (static_cast<std::int64_t>(dump.size()) < size) {
         const int n = length(rng);
         dump.push_back(0xF0);
-        for (int i = 0; i < n - 2; ++i) dump.push_back(static_cast<std::uint8_t>(data(rng)));
+        for (int i = 0; i < n - 2; i += 4) {
+            // Four data bytes per draw: generating 256 MiB byte by byte is slow.
+            const std::uint32_t r = rng();
+            for (int k = 0; k < 4 && i + k < n - 2; ++k) dump.push_back(static_cast<std::uint8_t>((r >> (8 * k)) & 0x7F));
+        }
         dump.push_back(0xF7);
     }
     dump.resize(static_cast<std::size_t>(size));
     return dump;
 }
 
+// Nothing but F0 bytes: one message per byte, the most messages a dump can hold.
+inline Bytes F0Dump(std::int64_t size) { return Bytes(static_cast<std::size_t>(size), 0xF0); }
+
+// Note-on messages with their status byte each: the status keeps the hex
+// writer's line counter low, so the whole input is one line of text.
+inline Bytes ChannelMessages(std::int64_t size) {
+    Bytes bytes(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t at = i % 3;
+        bytes[i] = at == 0 ? 0x90 : static_cast<std::uint8_t>(at == 1 ? (i / 3) % 128 : 0x64);
+    }
+    return bytes;
+}
+
 // Puts bytes into the job as the batch run does after reading a file.
-inline void LoadInput(ConversionJob& job, const std::vector<std::uint8_t>& bytes) {
-    job.FileSize = static_cast<std::int64_t>(bytes.size());
+inline void LoadInput(ConversionJob& job, const std::uint8_t* bytes, std::int64_t size) {
+    job.FileSize = size;
     job.InBuf.Allocate(job.FileSize + 1);
-    if (!bytes.empty()) std::memcpy(job.InBuf.data(), bytes.data(), bytes.size());
+    if (size > 0) std::memcpy(job.InBuf.data(), bytes, static_cast<std::size_t>(size));
     job.InLen = job.FileSize;
     job.OutBuf.Allocate(2 * job.FileSize);
+}
+inline void LoadInput(ConversionJob& job, const Bytes& bytes) {
+    LoadInput(job, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+// The Standard MIDI File that Sysex to Midi makes of a dump.
+inline Bytes SmfOf(const Bytes& dump) {
+    NullHost host;
+    ConversionJob job(host);
+    LoadInput(job, dump);
+    job.IndexFirstSysexStart(0);
+    job.BuildSmfFromSysex();
+    return {job.OutBuf.data(), job.OutBuf.data() + job.OutLen};
+}
+
+// Hex text of a typical dump, size characters: lines of 16 pairs (48
+// characters) ended by CR LF, or one single line.
+inline std::string HexText(std::int64_t size, bool oneLine) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    constexpr std::size_t PairsPerLine = 16;
+    const Bytes dump = TypicalDump(size / 3 + 1);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(size) + 64);
+    for (std::size_t i = 0; i < dump.size() && static_cast<std::int64_t>(text.size()) < size; ++i) {
+        text += digits[dump[i] >> 4];
+        text += digits[dump[i] & 0xF];
+        text += ' ';
+        if (!oneLine && i % PairsPerLine == PairsPerLine - 1) text += "\r\n";
+    }
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+// Text into the job as the batch run takes a text file in.
+inline void LoadText(ConversionJob& job, std::string_view text) {
+    LoadInput(job, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
+    job.TextLines.SetText(text);
 }
 
 }  // namespace quorvel::bench

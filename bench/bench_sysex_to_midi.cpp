@@ -1,27 +1,25 @@
-// Throughput of the Sysex to Midi layout on a 64 MiB dump of typical messages.
-
-#include <benchmark/benchmark.h>
-
-#include <random>
+// Sysex to Midi as the batch run calls it, output buffer included: typical
+// dumps and dumps of F0 bytes alone (one event per input byte).
 
 #include "bench/bench_inputs.h"
-#include "convert/conversion_job.h"
 
 namespace {
 
-void BM_BuildSmfFromSysex(benchmark::State& state) {
-    quorvel::bench::NullHost host;
+using namespace quorvel::bench;
+
+void BM_SysexToMidi(benchmark::State& state, Bytes (*make)(std::int64_t)) {
+    NullHost host;
     quorvel::ConversionJob job(host);
-    const auto dump = quorvel::bench::TypicalDump(static_cast<std::int64_t>(state.range(0)));
-    quorvel::bench::LoadInput(job, dump);
+    LoadInput(job, make(state.range(0)));
     for (auto _ : state) {
         job.OutBuf.Allocate(2 * job.FileSize);
-        job.IndexSysexStarts(0);
+        job.IndexFirstSysexStart(0);
         job.BuildSmfFromSysex();
         benchmark::DoNotOptimize(job.OutBuf.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.InLen);
 }
-BENCHMARK(BM_BuildSmfFromSysex)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SysexToMidi, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_SysexToMidi, F0Dense, F0Dump)->Apply(QuorvelSizes);
 
 }  // namespace

@@ -1,51 +1,34 @@
-// Text to Midi on 64 MiB of hex text: the parse and the image, as the batch
-// run does them for one file. Two texts: a typical sysex dump, and channel
-// messages (one small event every three bytes, the most events per byte).
-
-#include <benchmark/benchmark.h>
-
-#include <string>
+// Text to Midi as the batch run does it for one file: the splitting into
+// lines, the parse and the image, on text in 48-character lines and in one
+// line, and on the text of channel messages (one small event every three
+// bytes, the most events per byte).
 
 #include "bench/bench_inputs.h"
-#include "convert/conversion_job.h"
 
 namespace {
 
-using quorvel::ConversionJob;
+using namespace quorvel::bench;
 
-// Note-on messages with their status byte each.
-std::vector<std::uint8_t> ChannelMessages(std::int64_t size) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = i % 3;
-        bytes[i] = at == 0 ? 0x90 : static_cast<std::uint8_t>(at == 1 ? (i / 3) % 128 : 0x64);
-    }
-    return bytes;
-}
-
-// The text the writer makes of the bytes, as a file's contents.
-std::string TextOf(const std::vector<std::uint8_t>& bytes) {
-    quorvel::bench::NullHost host;
-    ConversionJob job(host);
-    quorvel::bench::LoadInput(job, bytes);
+// The text the hex writer makes of channel messages, cut to size characters.
+std::string ChannelText(std::int64_t size) {
+    NullHost host;
+    quorvel::ConversionJob job(host);
+    LoadInput(job, ChannelMessages(size / 3 + 1));
     job.FormatHexText();
     std::string text;
-    text.reserve(bytes.size() * 3 + static_cast<std::size_t>(job.TextLines.Count()) * 2);
     for (std::string_view line : job.TextLines) (text += line) += "\r\n";
+    text.resize(static_cast<std::size_t>(size));
     return text;
 }
 
-void BM_TextToMidi(benchmark::State& state, bool channelMessages) {
-    quorvel::bench::NullHost host;
-    ConversionJob job(host);
-    const std::int64_t textSize = state.range(0);
-    const std::int64_t byteCount = textSize / 3;
-    const std::string text =
-        TextOf(channelMessages ? ChannelMessages(byteCount) : quorvel::bench::TypicalDump(byteCount));
-    job.FileSize = static_cast<std::int64_t>(text.size());
-    job.InBuf.Allocate(job.FileSize + 1);
-    job.TextLines.SetText(text);
+void BM_TextToMidi(benchmark::State& state, int kind) {
+    NullHost host;
+    quorvel::ConversionJob job(host);
+    const std::int64_t size = state.range(0);
+    const std::string text = kind == 2 ? ChannelText(size) : HexText(size, kind == 1);
+    LoadText(job, text);
     for (auto _ : state) {
+        job.TextLines.SetText(text);
         job.OutBuf.Allocate(2 * job.FileSize);
         job.ParseHexText();
         job.BuildSmfFromBytes();
@@ -54,7 +37,8 @@ void BM_TextToMidi(benchmark::State& state, bool channelMessages) {
     state.counters["image_bytes"] = static_cast<double>(job.OutLen);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.FileSize);
 }
-BENCHMARK_CAPTURE(BM_TextToMidi, TypicalDump, false)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TextToMidi, ChannelMessages, true)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextToMidi, Lines48, 0)->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToMidi, OneLine, 1)->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToMidi, ChannelMessages, 2)->Apply(QuorvelSizes);
 
 }  // namespace

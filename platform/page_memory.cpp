@@ -1,5 +1,6 @@
 #include "platform/page_memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,16 +14,29 @@ namespace quorvel {
 namespace {
 
 // Below this the heap is as fast and wastes less.
-constexpr std::size_t LargeBlock = std::size_t{1} << 20;
+constexpr std::size_t LargeBlock = std::size_t{256} << 10;
+// Huge pages need blocks that start and end on their boundaries.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
 
 bool IsLarge(std::size_t size) { return size >= LargeBlock; }
 
+std::size_t MappedSize(std::size_t size) { return (size + HugePage - 1) / HugePage * HugePage; }
+
 #if QUORVEL_PAGE_BLOCKS
+// Whole huge pages at a huge-page boundary: a little more is mapped than
+// asked for, and the ends beyond the boundaries are given back.
 void* MapPages(std::size_t size) {
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
+    const std::size_t mapped = MappedSize(size);
+    void* raw = ::mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::size_t tail = (start + mapped + HugePage) - (aligned + mapped);
+    if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+    void* block = reinterpret_cast<void*>(aligned);
     // Advice only: without huge pages the block still works.
-    ::madvise(block, size, MADV_HUGEPAGE);
+    ::madvise(block, mapped, MADV_HUGEPAGE);
     return block;
 }
 #endif
@@ -51,11 +65,21 @@ void* ResizeBlock(void* block, std::size_t oldSize, std::size_t newSize, std::si
     }
 #if QUORVEL_PAGE_BLOCKS
     if (IsLarge(oldSize) && IsLarge(newSize)) {
-        // The pages move with their contents: nothing is copied or touched.
-        void* moved = ::mremap(block, oldSize, newSize, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED) throw std::bad_alloc();
-        ::madvise(moved, newSize, MADV_HUGEPAGE);
-        return moved;
+        const std::size_t oldMapped = MappedSize(oldSize);
+        const std::size_t newMapped = MappedSize(newSize);
+        if (newMapped == oldMapped) return block;
+        // Shrunk or grown in place where the addresses after the block are
+        // free; otherwise its pages move into a new block, nothing copied.
+        if (::mremap(block, oldMapped, newMapped, 0) != MAP_FAILED) {
+            ::madvise(block, newMapped, MADV_HUGEPAGE);
+            return block;
+        }
+        void* fresh = MapPages(newSize);
+        if (::mremap(block, oldMapped, oldMapped, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+            ::munmap(fresh, newMapped);
+            throw std::bad_alloc();
+        }
+        return fresh;
     }
 #endif
     if (!IsLarge(oldSize) && !IsLarge(newSize)) {
@@ -73,7 +97,7 @@ void FreeBlock(void* block, std::size_t size) noexcept {
     if (!block) return;
 #if QUORVEL_PAGE_BLOCKS
     if (IsLarge(size)) {
-        ::munmap(block, size);
+        ::munmap(block, MappedSize(size));
         return;
     }
 #endif
