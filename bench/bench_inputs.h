@@ -38,7 +38,7 @@ public:
 
 // The input sizes every converter is measured at.
 inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {
-    b->Arg(1 << 20)->Arg(16 << 20)->Arg(256 << 20)->Unit(::benchmark::kMillisecond);
+    b->Arg(1 << 20)->Arg(16 << 20)->Arg(64 << 20)->Arg(256 << 20)->Unit(::benchmark::kMillisecond);
 }
 
 // A dump of complete messages of 100 to 4000 bytes with random data bytes.

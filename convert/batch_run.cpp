@@ -1,5 +1,6 @@
 #include "convert/conversion_job.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -50,6 +51,27 @@ std::string NameWithoutFolder(const std::string& path) {
         name = name.substr(std::min(from, name.size()), MaxFileNameLength);
     } while (name.find(PathSeparator) != std::string::npos);
     return name;
+}
+
+// How many of the count bytes equal value, eight bytes at a time: a byte
+// equal to value becomes zero, and a zero byte is one whose high bit stays
+// clear after adding 7F to its low seven bits and or-ing in the byte.
+std::int64_t CountByte(const std::uint8_t* bytes, std::int64_t count, std::uint8_t value) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t High = 0x8080808080808080ull;
+    const std::uint64_t pattern = Ones * value;
+    std::int64_t found = 0;
+    std::int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t x = word ^ pattern;
+        const std::uint64_t nonZero = ((x & Low7) + Low7) | x;
+        found += std::popcount(~nonZero & High);
+    }
+    for (; i < count; ++i) found += bytes[i] == value;
+    return found;
 }
 
 }  // namespace
@@ -171,10 +193,7 @@ void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
     const void* hit = from < InLen ? std::memchr(bytes + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
                                    : nullptr;
     const std::int64_t first = hit ? static_cast<const std::uint8_t*>(hit) - bytes : InLen;
-    // A plain count: the compiler turns it into wide compares.
-    std::int64_t count = 0;
-    for (std::int64_t p = first; p < InLen; ++p) count += bytes[p] == SysexStartByte;
-    SysexCount = count;
+    SysexCount = CountByte(bytes + first, InLen - first, SysexStartByte);
     SysexStart.push_back(first);
     if (first != InLen) SysexStart.push_back(InLen);
 }

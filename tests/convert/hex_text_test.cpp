@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ChannelMessagesShareTheLine", [] { return Concat({BankProgram, Korg}); },
                    {Concat({BankProgram, Korg}), {}}},
         FormatCase{"NoEmptyLineWithoutFinalEnd", [] { return BankProgram; }, {BankProgram}},
+        // 2000 note-ons (90 3C 64), then F0 01 F7: one line of 18009 characters,
+        // longer than any buffer a writer would keep for a line.
+        FormatCase{"ChannelMessagesMakeOneLongLine",
+                   [] { return Concat({Repeat(Hex("90 3C 64"), 2000), Hex("F0 01 F7")}); },
+                   {Concat({Repeat(Hex("90 3C 64"), 2000), Hex("F0 01 F7")}), {}}},
         // F0, 00..25, F7: cut after 34 bytes, the rest ends with the F7.
         FormatCase{"FortyByteMessage", [] { return Concat({Hex("F0"), Range(0x00, 0x25), Hex("F7")}); },
                    {Concat({Hex("F0"), Range(0x00, 0x20)}), Concat({Range(0x21, 0x25), Hex("F7")}), {}}},

@@ -48,6 +48,49 @@ TEST(StringList, SaveEndsEveryLineWithCrLfAndLoadReadsItBack) {
     EXPECT_EQ(Lines(loaded), (std::vector<std::string>{"F0 43 ", ""}));
 }
 
+TEST(StringList, LoadedLinesSaveWithCrLfWhateverTheirEndsWere) {
+    TempDir dir;
+    TStringList list;
+    list.SetText("a\nb\rc\r\nd");  // LF, CR, CR LF, and no end at all
+    list.Add("e");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    list.SaveToFile(dir / "mixed.txt");
+    EXPECT_EQ(ReadText(dir / "mixed.txt"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
+
+    list.SetText("x\r\ny");  // CR LF throughout once the last line gets its end
+    list.SaveToFile(dir / "crlf.txt");
+    EXPECT_EQ(ReadText(dir / "crlf.txt"), "x\r\ny\r\n");
+}
+
+TEST(StringList, AppendToLastLineExtendsItOrStartsTheFirst) {
+    TStringList list;
+    list.AppendToLastLine("F0 ");
+    list.AppendToLastLine("43 ");
+    list.Add("10");
+    list.AppendToLastLine(" 4C");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"F0 43 ", "10 4C"}));
+
+    list.SetText("a\nb");
+    list.AppendToLastLine("c");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "bc"}));
+}
+
+TEST(StringList, LinesOfTheListItselfCanBeAddedWhileItGrows) {
+    TStringList list;
+    list.Add(std::string(100, 'x'));
+    // Each Add may move the text the line is taken from.
+    for (int i = 0; i < 2000; ++i) list.Add(list[i]);
+    list.AppendToLastLine(list[0]);
+    ASSERT_EQ(list.Count(), 2001);
+    EXPECT_EQ(list[1999], std::string(100, 'x'));
+    EXPECT_EQ(list[2000], std::string(200, 'x'));
+
+    TStringList copy = list;
+    list.Clear();
+    EXPECT_EQ(copy.Count(), 2001);
+    EXPECT_EQ(copy[2000], std::string(200, 'x'));
+}
+
 TEST(StringList, EmptyListSavesAnEmptyFile) {
     TempDir dir;
     TStringList().SaveToFile(dir / "empty.txt");

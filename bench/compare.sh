@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Times quorvel-convert against cp, xxd -p and xxd -r -p on the same
+# generated files, in one run so that the machine's noise hits both sides
+# alike, measures peak memory with /usr/bin/time -v, takes the linear-cost
+# figures from quorvel_bench at 1, 16 and 256 MiB, and prints one table of
+# ratios against the goals. Exit status 1 when a goal is missed.
+#
+#   bench/compare.sh [BUILD_DIR]        (default: build)
+#   RUNS=5 SIZE_MIB=256 BENCH=1 WORK_DIR=/tmp bench/compare.sh
+#
+# RUNS: timed runs of each command (median taken); SIZE_MIB: input size;
+# BENCH=0 leaves out the quorvel_bench part (BENCH_REPETITIONS, default 5,
+# of which the fastest counts); WORK_DIR: where the inputs go
+# (a temporary folder in it is removed at the end). Needs python3, xxd and
+# /usr/bin/time (Debian package time).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+convert=$build/bin/quorvel-convert
+bench=$build/bin/quorvel_bench
+runs=${RUNS:-5}
+size=$(( ${SIZE_MIB:-256} << 20 ))
+for tool in "$convert" /usr/bin/time xxd python3; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${WORK_DIR:-/tmp}/quorvel-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+in=$work/in
+out=$work/out
+mkdir -p "$in" "$out"
+
+echo "compare.sh: making $(( size >> 20 )) MiB inputs in $work" >&2
+make_input() { python3 "$root/bench/make_input.py" "$1" "$size" "$in/$2"; }
+make_input dump dump.syx
+make_input f0 f0.syx
+make_input text48 lines48.txt
+make_input text1 oneline.txt
+# The file Sysex to Midi makes of the dump is the Midi to Sysex input.
+"$convert" -t sysex-to-midi -o "$in" "$in/dump.syx"
+mv "$in/dump.MID" "$in/dump.mid"
+
+results=$work/results
+: >"$results"
+
+# measure LABEL COMMAND...: one timed run, output folder emptied first. A
+# command with "> FILE" as its last two words has its stdout sent there.
+measure() {
+  local label=$1
+  shift
+  rm -f "$out"/* "$out"/.quorvel-* 2>/dev/null || true
+  local redirect=/dev/null
+  if [[ $# -ge 2 && ${*: -2:1} == ">" ]]; then
+    redirect=${*: -1}
+    set -- "${@:1:$(($# - 2))}"
+  fi
+  if ! /usr/bin/time -v -o "$work/time.txt" "$@" >"$redirect"; then
+    echo "compare.sh: $label failed" >&2
+    exit 2
+  fi
+  awk -v label="$label" '
+    /Elapsed \(wall clock\)/ { n = split($NF, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i] }
+    /Maximum resident set size/ { rss = $NF }
+    END { print label, s, rss }' "$work/time.txt" >>"$results"
+}
+
+# Page cache warm: every input read once before the first timed run.
+cat "$in"/* >/dev/null
+
+echo "compare.sh: $runs runs of each command" >&2
+for ((r = 1; r <= runs; r++)); do
+  measure cp_dump cp "$in/dump.syx" "$out/dump.copy"
+  measure s2m "$convert" -t sysex-to-midi -o "$out" "$in/dump.syx"
+  measure cp_mid cp "$in/dump.mid" "$out/dump.copy"
+  measure m2s "$convert" -t midi-to-sysex -o "$out" "$in/dump.mid"
+  measure s2t "$convert" -t sysex-to-text -o "$out" "$in/dump.syx"
+  measure xxd_p xxd -p "$in/dump.syx" ">" "$out/dump.hex"
+  measure t2s_48 "$convert" -t text-to-sysex -o "$out" "$in/lines48.txt"
+  measure xxd_r_48 xxd -r -p "$in/lines48.txt" ">" "$out/lines48.bin"
+  measure t2s_1 "$convert" -t text-to-sysex -o "$out" "$in/oneline.txt"
+  measure xxd_r_1 xxd -r -p "$in/oneline.txt" ">" "$out/oneline.bin"
+  measure t2m_48 "$convert" -t text-to-midi -o "$out" "$in/lines48.txt"
+  measure s2m_f0 "$convert" -t sysex-to-midi -o "$out" "$in/f0.syx"
+  measure s2t_f0 "$convert" -t sysex-to-text -o "$out" "$in/f0.syx"
+done
+
+benchjson=$work/bench.json
+if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
+  echo "compare.sh: quorvel_bench at 1, 16 and 256 MiB (a few minutes)" >&2
+  "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
+    --benchmark_format=json >"$benchjson" 2>/dev/null
+fi
+
+python3 - "$results" "$size" "$benchjson" "$in" <<'EOF'
+import json, os, statistics, sys
+
+results, size, benchjson, indir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+times, rss = {}, {}
+for line in open(results):
+    label, seconds, kb = line.split()
+    times.setdefault(label, []).append(float(seconds))
+    rss.setdefault(label, []).append(int(kb) * 1024)
+t = {k: statistics.median(v) for k, v in times.items()}
+m = {k: max(v) for k, v in rss.items()}
+mib = 1 << 20
+rows, missed = [], 0
+
+def row(goal, measured, limit, ok):
+    global missed
+    missed += 0 if ok else 1
+    rows.append((goal, measured, limit, "yes" if ok else "NO"))
+
+def slower(ours, peer, limit, what, peername):
+    r = t[ours] / t[peer]
+    row(f"{what}: our time / {peername} time", f"{r:.2f} ({t[ours]:.2f} s / {t[peer]:.2f} s)", f"<= {limit}", r <= limit)
+
+def faster(ours, peer, limit, what, peername):
+    r = t[peer] / t[ours]
+    row(f"{what}: {peername} time / our time", f"{r:.2f} ({t[peer]:.2f} s / {t[ours]:.2f} s)", f">= {limit}", r >= limit)
+
+def memory(label, what, factor, extra_mib, source):
+    insize = os.path.getsize(os.path.join(indir, source))
+    limit = factor * insize + extra_mib * mib
+    r = m[label] / insize
+    extra = f" + {extra_mib} MiB" if extra_mib else ""
+    row(f"{what}: peak memory / input", f"{r:.2f} ({m[label] / mib:.0f} MiB)", f"<= {factor}x{extra} ({limit / mib:.0f} MiB)",
+        m[label] <= limit)
+
+size_mib = size // mib
+slower("s2m", "cp_dump", 2, "Sysex to Midi", "cp")
+slower("m2s", "cp_mid", 2, "Midi to Sysex", "cp")
+faster("s2t", "xxd_p", 5, "Sysex to Text", "xxd -p")
+faster("t2s_48", "xxd_r_48", 5, "Text to Sysex, 48-char lines", "xxd -r -p")
+faster("t2s_1", "xxd_r_1", 5, "Text to Sysex, one line", "xxd -r -p")
+memory("s2m", "Sysex to Midi", 3.5, 16, "dump.syx")
+memory("m2s", "Midi to Sysex", 3.5, 16, "dump.mid")
+memory("s2m_f0", "Sysex to Midi, F0 bytes only", 3.5, 16, "f0.syx")
+memory("s2t", "Sysex to Text", 8, 0, "dump.syx")
+memory("s2t_f0", "Sysex to Text, F0 bytes only", 8, 0, "f0.syx")
+memory("t2s_48", "Text to Sysex, 48-char lines", 8, 0, "lines48.txt")
+memory("t2s_1", "Text to Sysex, one line", 8, 0, "oneline.txt")
+memory("t2m_48", "Text to Midi, 48-char lines", 8, 0, "lines48.txt")
+
+if os.path.exists(benchjson) and os.path.getsize(benchjson) > 0:
+    cases = {}
+    # The fastest repetition: other work on the machine only ever adds time.
+    for b in json.load(open(benchjson))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name, arg = b["run_name"].rsplit("/", 1)
+        per_byte = b["cpu_time"] / int(arg)
+        known = cases.setdefault(name, {})
+        known[int(arg)] = min(known.get(int(arg), per_byte), per_byte)
+    for name, per_byte in sorted(cases.items()):
+        sizes = sorted(per_byte)
+        if len(sizes) < 2:
+            continue
+        base = per_byte[sizes[0]]
+        ratios = [per_byte[s] / base for s in sizes[1:]]
+        ok = all(0.85 <= r <= 1.15 for r in ratios)
+        shown = ", ".join(f"{s >> 20} MiB {per_byte[s] / base:.2f}" for s in sizes[1:])
+        row(f"{name.replace('BM_', '')}: cost per byte / at {sizes[0] >> 20} MiB", shown, "0.85 to 1.15", ok)
+
+print(f"\nquorvel-convert against its peers, {size_mib} MiB inputs, median of {len(times['s2m'])} runs, page cache warm\n")
+widths = [max(len(r[i]) for r in rows + [("goal", "measured", "limit", "met")]) for i in range(4)]
+fmt = "| " + " | ".join("{:<%d}" % w for w in widths) + " |"
+print(fmt.format("goal", "measured", "limit", "met"))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(fmt.format(*r))
+sys.exit(1 if missed else 0)
+EOF
