@@ -121,15 +121,16 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
             ~Release() { job.ReleaseBuffers(); }
         } release{*this};
 
-        if (type == ctTextToSysex || type == ctTextToMidi) {
-            // The bytes just read are the text file; reading it a second time
-            // would only give the same lines at twice the cost.
-            TextLines.SetText(std::string_view(reinterpret_cast<const char*>(InBuf.data()),
-                                               static_cast<std::size_t>(InLen)));
-        }
-
         HeaderTag.clear();
         if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
+
+        if (type == ctTextToSysex || type == ctTextToMidi) {
+            // The bytes just read are the text file; reading it a second time
+            // would only give the same lines at twice the cost, and copying
+            // them at the cost of a copy. The list takes the buffer over.
+            const std::int64_t capacity = InBuf.size();
+            TextLines.TakeText(reinterpret_cast<char*>(InBuf.Detach()), InLen, capacity);
+        }
 
         ConvertCurrentFile(type);
         WriteOutputFile();

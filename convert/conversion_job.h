@@ -46,7 +46,8 @@ public:
     TStringList TextLines;       // hex text: input of types 3 and 4, output of type 2
     std::int64_t FileSize = 0;   // size of the current input in bytes
     std::int64_t InLen = 0;      // bytes actually read into InBuf
-    ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set
+    ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set.
+                                 // The text types hand it over to TextLines.
     ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
     std::int64_t OutLen = 0;     // bytes built in OutBuf
     std::int64_t SysexCount = 0; // F0 bytes indexed, sentinel excluded
