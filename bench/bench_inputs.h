@@ -1,7 +1,7 @@
 #pragma once
 // Generated inputs and a silent host for the benchmarks. Every converter is
-// measured on inputs of 1, 16 and 256 MiB (QuorvelSizes), so that its bytes
-// per second at the three sizes show whether its cost is linear.
+// measured on inputs of 1, 16, 64 and 256 MiB (QuorvelSizes), so that its bytes
+// per second at the sizes show whether its cost is linear.
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 # Times quorvel-convert against cp, xxd -p and xxd -r -p on the same
 # generated files, in one run so that the machine's noise hits both sides
 # alike, measures peak memory with /usr/bin/time -v, takes the linear-cost
-# figures from quorvel_bench at 1, 16 and 256 MiB, and prints one table of
+# figures from quorvel_bench at 1 to 256 MiB, and prints one table of
 # ratios against the goals. Exit status 1 when a goal is missed.
 #
 #   bench/compare.sh [BUILD_DIR]        (default: build)
@@ -87,7 +87,7 @@ done
 
 benchjson=$work/bench.json
 if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
-  echo "compare.sh: quorvel_bench at 1, 16 and 256 MiB (a few minutes)" >&2
+  echo "compare.sh: quorvel_bench at 1, 16, 64 and 256 MiB (several minutes)" >&2
   "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
     --benchmark_format=json >"$benchjson" 2>/dev/null
 fi
