@@ -127,7 +127,7 @@ std::vector<SysexEvent> ReadSysexEvents(const Bytes& image, std::size_t from, st
 
 std::string SavedText(const TStringList& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (std::string_view line : lines) (text += line) += "\r\n";
     return text;
 }
 
