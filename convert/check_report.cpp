@@ -268,7 +268,7 @@ void CheckSmf(CheckJob& job, std::string_view name, CheckReport& report) {
 // ---- Hex text.
 
 // The column (1-based) of each pair of a line as ParseHexText walks it.
-std::int64_t PairColumn(const std::string& line, std::int64_t pair) {
+std::int64_t PairColumn(std::string_view line, std::int64_t pair) {
     std::string_view text = TrimView(line);
     for (std::int64_t k = 0; k < pair && text.size() >= 2; ++k) text = TrimView(text.substr(2));
     return text.data() - line.data() + 1;

@@ -5,7 +5,17 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
+// Under AddressSanitizer every block comes from the heap, where its bounds
+// are checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_SANITIZED 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(QUORVEL_SANITIZED)
 #include <sys/mman.h>
 #define QUORVEL_PAGE_BLOCKS 1
 #endif
@@ -15,14 +25,14 @@ namespace {
 
 // Below this the heap is as fast and wastes less.
 constexpr std::size_t LargeBlock = std::size_t{256} << 10;
+bool IsLarge(std::size_t size) { return size >= LargeBlock; }
+
+#if QUORVEL_PAGE_BLOCKS
 // Huge pages need blocks that start and end on their boundaries.
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 
-bool IsLarge(std::size_t size) { return size >= LargeBlock; }
-
 std::size_t MappedSize(std::size_t size) { return (size + HugePage - 1) / HugePage * HugePage; }
 
-#if QUORVEL_PAGE_BLOCKS
 // Whole huge pages at a huge-page boundary: a little more is mapped than
 // asked for, and the ends beyond the boundaries are given back.
 void* MapPages(std::size_t size) {
