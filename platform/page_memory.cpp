@@ -110,6 +110,8 @@ void FreeBlock(void* block, std::size_t size) noexcept {
         ::munmap(block, MappedSize(size));
         return;
     }
+#else
+    (void)size;
 #endif
     std::free(block);
 }
