@@ -13,28 +13,14 @@
 #include <vector>
 
 #include "convert/conversion_job.h"
+#include "convert/silent_host.h"
 
 namespace quorvel::bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class NullDialog : public TOpenDialog {
-public:
-    bool Execute() override { return false; }
-};
-
-class NullHost : public BatchHost {
-public:
-    NullDialog dialog;
-    TOpenDialog& OpenDialog() override { return dialog; }
-    std::string InputFolderText() override { return {}; }
-    std::string OutputFolderText() override { return {}; }
-    int ConversionTypeIndex() override { return -1; }
-    void SetCaption(const std::string&) override {}
-    void EnableTimer() override {}
-    void ShowPlainMessage(const std::string&) override {}
-    void ShowErrorBox(const std::string&, const std::string&) override {}
-};
+// The benchmarks run converters outside a batch: nothing is shown.
+using NullHost = SilentHost;
 
 // The input sizes every converter is measured at.
 inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {

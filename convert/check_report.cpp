@@ -14,6 +14,7 @@
 
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/silent_host.h"
 #include "platform/exceptions.h"
 #include "platform/text_functions.h"
 
@@ -22,28 +23,6 @@ namespace {
 
 constexpr std::string_view MidiHeaderTag = "MThd";
 constexpr std::int64_t HeaderPeekMinimum = 14;
-
-// A host that shows nothing: the check has no window, and the one box a
-// converter shows on its own (the block-size message) is kept as a problem.
-class SilentHost : public BatchHost {
-public:
-    class NoDialog : public TOpenDialog {
-    public:
-        bool Execute() override { return false; }
-    };
-
-    TOpenDialog& OpenDialog() override { return dialog_; }
-    std::string InputFolderText() override { return {}; }
-    std::string OutputFolderText() override { return {}; }
-    int ConversionTypeIndex() override { return -1; }
-    void SetCaption(const std::string&) override {}
-    void EnableTimer() override {}
-    void ShowPlainMessage(const std::string&) override {}
-    void ShowErrorBox(const std::string&, const std::string&) override {}
-
-private:
-    NoDialog dialog_;
-};
 
 struct ScanEvent {
     ConversionJob::SmfScanPoint point;

@@ -11,29 +11,19 @@
 #include <vector>
 
 #include "convert/conversion_job.h"
+#include "convert/silent_host.h"
 
 namespace quorvel::fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class NullDialog : public TOpenDialog {
-public:
-    bool Execute() override { return false; }
-};
-
 // A host without a window: the converters reach it only for their boxes.
-class RecordingHost : public BatchHost {
+class RecordingHost : public SilentHost {
 public:
-    NullDialog dialog;
     int type = ctSysexToMidi;
     std::vector<std::string> errorBoxes;
 
-    TOpenDialog& OpenDialog() override { return dialog; }
-    std::string InputFolderText() override { return {}; }
-    std::string OutputFolderText() override { return {}; }
     int ConversionTypeIndex() override { return type; }
-    void SetCaption(const std::string&) override {}
-    void EnableTimer() override {}
     void ShowPlainMessage(const std::string& text) override { errorBoxes.push_back(text); }
     void ShowErrorBox(const std::string& text, const std::string&) override { errorBoxes.push_back(text); }
 };

@@ -14,23 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> SampleDumps() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(SampleFile("syx"), ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string HexLine(const Bytes& bytes) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        static const char* digits = "0123456789ABCDEF";
-        out << (i ? " " : "") << digits[bytes[i] >> 4] << digits[bytes[i] & 15];
-    }
-    return out.str();
-}
-
 // The messages as mido reports them: each F0 up to the next F0, with one F7
 // at the end. Empty when some body holds a status byte that another MIDI
 // reader must refuse (a truncated message's neighbour, trailing padding).
@@ -56,7 +39,7 @@ class SysexToMidiSample : public ::testing::TestWithParam<std::string> {};
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SysexToMidiSample);
 
 TEST(SampleData, IsBesideTheClone) {
-    EXPECT_FALSE(SampleDumps().empty()) << "no sample dumps in " << SampleFile("syx")
+    EXPECT_FALSE(SampleFileNames("syx").empty()) << "no sample dumps in " << SampleFile("syx")
                                         << "; the shared test data belongs beside the clone";
 }
 
@@ -82,7 +65,7 @@ TEST_P(SysexToMidiSample, MidoReadsEveryMessageOfTheDump) {
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "message " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, SysexToMidiSample, ::testing::ValuesIn(SampleDumps()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Dumps, SysexToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")), [](const auto& info) {
     std::string name;
     for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;

@@ -15,23 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> SampleDumps() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(SampleFile("syx"), ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string HexLine(const Bytes& bytes) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        static const char* digits = "0123456789ABCDEF";
-        out << (i ? " " : "") << digits[bytes[i] >> 4] << digits[bytes[i] & 15];
-    }
-    return out.str();
-}
-
 // The messages F0 ... F7 of a dump, or nothing when the dump is not made of
 // complete messages alone (other readers rightly refuse what we then write).
 std::vector<std::string> CompleteMessages(const Bytes& dump, bool* wellFormed) {
@@ -101,7 +84,7 @@ TEST_P(TextToMidiSample, MidoAndMidicsvReadTheDumpsMessages) {
     EXPECT_EQ(MidicsvSysex(csv.out), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, TextToMidiSample, ::testing::ValuesIn(SampleDumps()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Dumps, TextToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")), [](const auto& info) {
     std::string name;
     for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
