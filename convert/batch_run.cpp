@@ -12,8 +12,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t MaxFileNameLength = 1000;
-constexpr std::int64_t HeaderPeekMinimum = 14;
-constexpr std::string_view MidiHeaderTag = "MThd";
 
 struct DialogSettings {
     const char* filter;

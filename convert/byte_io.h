@@ -2,6 +2,7 @@
 // Byte values and small encoders shared by the converters.
 
 #include <cstdint>
+#include <string_view>
 
 namespace quorvel {
 
@@ -9,6 +10,11 @@ inline constexpr std::uint8_t SysexStartByte = 0xF0;
 inline constexpr std::uint8_t EndOfSysex = 0xF7;
 inline constexpr std::uint8_t MetaEventByte = 0xFF;
 inline constexpr std::uint8_t StatusBit = 0x80;
+
+// A MIDI file is recognised by its first four bytes, and only in an input of
+// at least a header chunk's 14 bytes.
+inline constexpr std::string_view MidiHeaderTag = "MThd";
+inline constexpr std::int64_t HeaderPeekMinimum = 14;
 
 // Longest variable-length quantity EncodeVarLen writes (64-bit values).
 inline constexpr int MaxVarLenBytes = 10;

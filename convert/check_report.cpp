@@ -21,9 +21,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::string_view MidiHeaderTag = "MThd";
-constexpr std::int64_t HeaderPeekMinimum = 14;
-
 struct ScanEvent {
     ConversionJob::SmfScanPoint point;
     std::int64_t pos;

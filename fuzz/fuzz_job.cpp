@@ -21,7 +21,6 @@
 namespace quorvel::fuzz {
 namespace {
 
-constexpr std::size_t HeaderPeekMinimum = 14;
 constexpr std::size_t TrackDataOffset = 22;
 constexpr std::size_t MaxInputSize = std::size_t{1} << 30;
 
@@ -55,7 +54,7 @@ FuzzJob::FuzzJob(int type, const std::uint8_t* bytes, std::size_t size) {
     if (type == ctTextToSysex || type == ctTextToMidi)
         job.TextLines.SetText(std::string_view(reinterpret_cast<const char*>(bytes), size));
     job.HeaderTag.clear();
-    if (size >= HeaderPeekMinimum) job.HeaderTag.assign(reinterpret_cast<const char*>(bytes), 4);
+    if (static_cast<std::int64_t>(size) >= HeaderPeekMinimum) job.HeaderTag.assign(reinterpret_cast<const char*>(bytes), 4);
 }
 
 Bytes FuzzJob::Output() const {
