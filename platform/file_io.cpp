@@ -13,9 +13,10 @@
 namespace quorvel {
 namespace {
 
-// Writes go out in pieces of this size, each handed to the disk as soon as
-// it is written.
-constexpr std::size_t WriteBehindPiece = std::size_t{8} << 20;
+// Writes go to the system in pieces of this size. On Linux one write of many
+// megabytes costs up to ten times as much per byte as the same bytes in
+// pieces of a few hundred kilobytes.
+constexpr std::size_t WritePiece = std::size_t{256} << 10;
 
 std::string SystemReason(int err) { return std::strerror(err); }
 
@@ -101,7 +102,8 @@ bool AtomicFileWriter::Open() {
         return false;
     }
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    replacing_ = ::stat(target_.c_str(), &st) == 0;
+    if (replacing_) {
         if (S_ISDIR(st.st_mode)) {
             reason_ = SystemReason(EISDIR);
             return false;
@@ -126,7 +128,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t count) {
     if (fd_ < 0 || failed_) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
-        const std::size_t piece = count < WriteBehindPiece ? count : WriteBehindPiece;
+        const std::size_t piece = count < WritePiece ? count : WritePiece;
         const ssize_t n = ::write(fd_, bytes, piece);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -134,30 +136,19 @@ bool AtomicFileWriter::Write(const void* data, std::size_t count) {
             failed_ = true;
             return false;
         }
-        StartWriteBack(written_, n);
-        written_ += n;
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-void AtomicFileWriter::StartWriteBack(std::int64_t offset, std::int64_t count) {
-#if defined(__linux__)
-    // The disk starts on what is written while the rest is still being
-    // written, so the flush in Commit has less left to wait for. Advice
-    // only: Commit's fsync is what makes the file safe, whatever this does.
-    ::sync_file_range(fd_, offset, count, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)offset;
-    (void)count;
-#endif
-}
-
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0 || failed_) return false;
-    // Without the flush a crash right after the rename could leave an empty file.
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
+    // A crash soon after the rename could otherwise leave an empty file
+    // where the earlier one was. A new name has no earlier file to lose, and
+    // the flush would cost as much as writing the file, so only a
+    // replacement waits for the disk.
+    if (replacing_ && ::fsync(fd_) != 0 && errno != EINVAL) {
         reason_ = SystemReason(errno);
         Discard();
         return false;

@@ -47,7 +47,8 @@ public:
     // missing or read-only, it names a folder, or it is a read-only file.
     bool Open();
     bool Write(const void* data, std::size_t count);
-    // Flushes to disk and renames over the target.
+    // Renames the file over the target; when that replaces an earlier file,
+    // flushes it to disk first.
     bool Commit();
 
     const std::string& Reason() const { return reason_; }
@@ -55,13 +56,12 @@ public:
 
 private:
     void Discard();
-    void StartWriteBack(std::int64_t offset, std::int64_t count);
 
     std::string target_;
     std::string temp_;
     int fd_ = -1;
-    std::int64_t written_ = 0;  // bytes in the temporary file so far
     bool failed_ = false;
+    bool replacing_ = false;    // the target existed when the writer opened
     std::string reason_;
 };
 
