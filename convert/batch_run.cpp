@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "convert/byte_io.h"
+#include "platform/exceptions.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
@@ -113,10 +114,21 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         input.Close();
         OutBuf.Allocate(2 * FileSize);
 
-        // A run that an exception leaves keeps no file-sized buffers alive.
+        // The output is written as it is built, into a temporary file that
+        // becomes the output only once it is whole (WriteOutputFile). A file
+        // that cannot be created shows there, after the conversion, as it
+        // would if it were written at that point.
+        AtomicFileWriter output(OutputPath(type));
+        if (IsConversionType(type)) output.Open();
+
+        // A run that an exception leaves keeps no file-sized buffers alive,
+        // and no temporary file.
         struct Release {
             ConversionJob& job;
-            ~Release() { job.ReleaseBuffers(); }
+            ~Release() {
+                job.StreamOutputTo(nullptr);
+                job.ReleaseBuffers();
+            }
         } release{*this};
 
         HeaderTag.clear();
@@ -130,15 +142,18 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
             TextLines.TakeText(reinterpret_cast<char*>(InBuf.Detach()), InLen, capacity);
         }
 
-        ConvertCurrentFile(type);
+        ConvertCurrentFile(type, IsConversionType(type) ? &output : nullptr);
         WriteOutputFile();
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
     }
 }
 
-void ConversionJob::ConvertCurrentFile(int type) {
+void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output) {
     outputProduced_ = IsConversionType(type);
+    // Text to Midi reads its parsed bytes back whole, so only the image it
+    // builds from them is streamed.
+    StreamOutputTo(type == ctTextToMidi ? nullptr : output);
     switch (type) {
         case ctMidiToSysex:
             if (HeaderTag != MidiHeaderTag) {
@@ -162,6 +177,7 @@ void ConversionJob::ConvertCurrentFile(int type) {
             break;
         case ctTextToMidi:
             ParseHexText();
+            StreamOutputTo(output);
             BuildSmfFromBytes();
             break;
         default:
@@ -197,31 +213,42 @@ void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
     if (first != InLen) SysexStart.push_back(InLen);
 }
 
-void ConversionJob::WriteOutputFile() {
-    const std::string folder = host_.OutputFolderText();
-    const int type = host_.ConversionTypeIndex();
+std::string ConversionJob::OutputPath(int type) {
     std::string name;
     if (IsConversionType(type)) {
         const auto dot = FileName.find('.');
         if (dot != std::string::npos) name = FileName.substr(0, dot + 1);
         name += OutputExtension(type);
     }
+    return host_.OutputFolderText() + PathSeparator + name;
+}
+
+void ConversionJob::WriteOutputFile() {
+    const int type = host_.ConversionTypeIndex();
     host_.SetCaption(BaseCaption + " - Writing " + FileName);
-    const std::string path = folder + PathSeparator + name;
+    const std::string path = OutputPath(type);
 
     // A file refused by the header test gets no output: there is nothing of
     // its own to write.
     if (IsConversionType(type) && !outputProduced_) return;
 
-    if (type == ctSysexToText) {
+    std::string reason;
+    bool written;
+    if (outStream_) {
+        HandOverOut();
+        written = outStream_->Commit();
+        reason = outStream_->Reason();
+    } else if (type == ctSysexToText) {
         TextLines.SaveToFile(path);
         return;
+    } else {
+        written = WriteFileAtomically(path, OutBuf.data(), static_cast<std::size_t>(OutLen), &reason);
     }
-    std::string reason;
-    if (!WriteFileAtomically(path, OutBuf.data(), static_cast<std::size_t>(OutLen), &reason)) {
-        ErrorText = "Failed to Open File to write\n" + path;
-        host_.ShowErrorBox(ErrorText, reason);
-    }
+    if (written) return;
+    // The same failures as the lines' own save and the buffer's write.
+    if (type == ctSysexToText) throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
+    ErrorText = "Failed to Open File to write\n" + path;
+    host_.ShowErrorBox(ErrorText, reason);
 }
 
 void ConversionJob::ReleaseBuffers() {
@@ -231,9 +258,40 @@ void ConversionJob::ReleaseBuffers() {
 
 void ConversionJob::AppendOut(const std::uint8_t* bytes, std::int64_t count) {
     if (count <= 0) return;
+    if (outStream_ && count >= OutputWindow) {
+        // A long run of bytes goes straight from where it is to the file.
+        HandOverOut();
+        outStream_->Write(bytes, static_cast<std::size_t>(count));
+        outHandedOver_ += count;
+        return;
+    }
     ReserveOut(count);
     std::memcpy(OutBuf.data() + OutLen, bytes, static_cast<std::size_t>(count));
     OutLen += count;
+}
+
+void ConversionJob::PatchOut(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count) {
+    if (!outStream_) {
+        std::memcpy(OutBuf.data() + offset, bytes, static_cast<std::size_t>(count));
+        return;
+    }
+    HandOverOut();
+    outStream_->WriteAt(offset, bytes, static_cast<std::size_t>(count));
+}
+
+void ConversionJob::MakeRoomOut(std::int64_t extra) {
+    if (outStream_) HandOverOut();
+    if (OutLen + extra > OutBuf.size()) OutBuf.Grow(OutLen + extra, OutLen);
+}
+
+// A write that fails is remembered by the stream and reported when the
+// output is committed; the conversion itself goes on to its end, so that it
+// shows its own messages as it would with the output in memory.
+void ConversionJob::HandOverOut() {
+    if (OutLen == 0) return;
+    outStream_->Write(OutBuf.data(), static_cast<std::size_t>(OutLen));
+    outHandedOver_ += OutLen;
+    OutLen = 0;
 }
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 
 #include "convert/byte_buffer.h"
 #include "convert/conversion_types.h"
+#include "platform/file_io.h"
 #include "platform/open_dialog.h"
 #include "platform/string_list.h"
 
@@ -49,7 +50,7 @@ public:
     ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set.
                                  // The text types hand it over to TextLines.
     ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
-    std::int64_t OutLen = 0;     // bytes built in OutBuf
+    std::int64_t OutLen = 0;     // bytes built in OutBuf (see StreamOutputTo)
     std::int64_t SysexCount = 0; // F0 bytes indexed, sentinel excluded
     // Offsets of F0 bytes, then InLen. The batch run keeps only the first
     // (see IndexFirstSysexStart), so a dump of F0 bytes needs no table.
@@ -74,6 +75,15 @@ public:
     void IndexFirstSysexStart(std::int64_t start);
     // Writes the current file's output into the output folder.
     void WriteOutputFile();
+
+    // From now on the output goes to the given open file as it is built, and
+    // OutBuf holds only the part not yet handed over; nullptr keeps the whole
+    // output in OutBuf (and Sysex to Text's lines in TextLines), as when a
+    // converter runs on its own. The batch run streams every output, so that
+    // a file's output never has to fit in memory at once.
+    void StreamOutputTo(AtomicFileWriter* output) { outStream_ = output; }
+    // Bytes of output built so far: handed over plus still in OutBuf.
+    std::int64_t OutputLength() const { return outHandedOver_ + OutLen; }
 
     // ---- Sysex to Midi.
 
@@ -138,21 +148,37 @@ protected:
     void StartSmfImage(std::string_view credit);
     void CloseSmfImage(std::uint8_t markerDelta);
 
-    // Appending to OutBuf at OutLen; the buffer grows as needed.
+    // Appending to OutBuf at OutLen. Without a stream the buffer grows as
+    // needed; with one, what was built is handed over once the window is full.
+    void StartOut() {
+        OutLen = 0;
+        outHandedOver_ = 0;
+    }
     void ReserveOut(std::int64_t extra) {
-        if (OutLen + extra > OutBuf.size()) OutBuf.Grow(OutLen + extra, OutLen);
+        if (OutLen + extra > OutBuf.size() || (outStream_ && OutLen + extra > OutputWindow)) MakeRoomOut(extra);
     }
     void AppendOut(std::uint8_t byte) {
         ReserveOut(1);
         OutBuf[OutLen++] = byte;
     }
     void AppendOut(const std::uint8_t* bytes, std::int64_t count);
+    // Overwrites bytes already built, at an offset from the output's start.
+    void PatchOut(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count);
 
 private:
-    void ConvertCurrentFile(int type);
+    // A streamed output is handed over in pieces of this size: small enough
+    // to stay in the processor's cache between being built and written.
+    static constexpr std::int64_t OutputWindow = std::int64_t{256} << 10;
+
+    void ConvertCurrentFile(int type, AtomicFileWriter* output);
+    std::string OutputPath(int type);
+    void MakeRoomOut(std::int64_t extra);
+    void HandOverOut();
     void ReleaseBuffers();
 
     BatchHost& host_;
+    AtomicFileWriter* outStream_ = nullptr;
+    std::int64_t outHandedOver_ = 0;  // bytes of the output already in outStream_
     // False when no converter produced an output for the current file.
     bool outputProduced_ = false;
 };

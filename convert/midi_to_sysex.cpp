@@ -100,7 +100,7 @@ void ConversionJob::SkipToFirstSysex() {
 }
 
 void ConversionJob::ExtractSysexFromSmf() {
-    OutLen = 0;
+    StartOut();
     if (SysexCount <= 0 || SysexStart.empty()) return;
 
     const std::uint8_t* in = InBuf.data();
@@ -121,7 +121,7 @@ void ConversionJob::ExtractSysexFromSmf() {
 
         while (true) {
             const std::int64_t blockLength = length;
-            if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutLen + blockLength > room) {
+            if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutputLength() + blockLength > room) {
                 ObserveSmfScan(SmfScanPoint::BlockRefused, pos, blockLength);
                 ErrorText = BlockSizeMessage(length);
                 Host().ShowErrorBox(ErrorText, {});

@@ -31,7 +31,7 @@ constexpr std::array<std::uint8_t, 10> TrailerBytes{
 }  // namespace
 
 void ConversionJob::StartSmfImage(std::string_view credit) {
-    OutLen = 0;
+    StartOut();
     AppendOut(HeaderBytes.data(), HeaderBytes.size());
     // Track length, filled in when the image is closed.
     const std::uint8_t placeholder[4] = {0, 0, 0, 0};
@@ -45,7 +45,9 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
 void ConversionJob::CloseSmfImage(std::uint8_t markerDelta) {
     AppendOut(markerDelta);
     AppendOut(TrailerBytes.data(), TrailerBytes.size());
-    WriteBigEndian32(static_cast<std::uint64_t>(OutLen - TrackDataOffset), OutBuf.data() + TrackLengthOffset);
+    std::uint8_t trackLength[4];
+    WriteBigEndian32(static_cast<std::uint64_t>(OutputLength() - TrackDataOffset), trackLength);
+    PatchOut(TrackLengthOffset, trackLength, sizeof trackLength);
 }
 
 }  // namespace quorvel

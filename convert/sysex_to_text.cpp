@@ -18,6 +18,7 @@ constexpr int LineCounterLimit = 32;
 constexpr int CounterUnchanged = -1;
 constexpr std::size_t CharsPerByte = 3;
 constexpr std::size_t LineBufferChars = 4096;
+constexpr std::string_view LineBreak = "\r\n";
 
 // "00 " to "FF ", so that a byte costs one three-character copy.
 struct ByteTexts {
@@ -43,41 +44,48 @@ constexpr int CounterAt(std::uint8_t b) {
 
 void ConversionJob::FormatHexText() {
     TextLines.Clear();
+    StartOut();
     // A short read leaves bytes past InLen unset: they are no file data.
     const std::int64_t count = InLen < FileSize ? InLen : FileSize;
     const std::uint8_t* bytes = InBuf.data();
 
     // Lines are built in a buffer of their own and handed over whole; the
     // rare line longer than the buffer (status bytes keep lowering the
-    // counter) goes over in pieces.
+    // counter) goes over in pieces. A streamed output gets each line with
+    // the CR LF that saving TextLines would put after it.
     char line[LineBufferChars];
     std::size_t length = 0;
     bool lineStarted = false;
-    auto handOver = [&] {
-        const std::string_view piece(line, length);
-        if (lineStarted) TextLines.AppendToLastLine(piece);
-        else TextLines.Add(piece);
+    auto handOver = [&](bool lineEnds) {
+        if (outStream_) {
+            if (lineEnds) {
+                std::memcpy(line + length, LineBreak.data(), LineBreak.size());
+                length += LineBreak.size();
+            }
+            AppendOut(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::int64_t>(length));
+        } else if (lineStarted) {
+            TextLines.AppendToLastLine(std::string_view(line, length));
+        } else {
+            TextLines.Add(std::string_view(line, length));
+        }
+        lineStarted = !lineEnds;
         length = 0;
     };
     int counter = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        if (length + CharsPerByte > sizeof line) {
-            handOver();
-            lineStarted = true;
-        }
+        if (length + CharsPerByte + LineBreak.size() > sizeof line) handOver(false);
         std::memcpy(line + length, HexByteTexts.text[b].data(), CharsPerByte);
         length += CharsPerByte;
         if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
         if (b == EndOfSysex || counter > LineCounterLimit) {
-            handOver();
-            lineStarted = false;
+            handOver(true);
             counter = 0;
         } else {
             ++counter;
         }
     }
-    handOver();
+    handOver(true);
 }
 
 }  // namespace quorvel

@@ -59,7 +59,7 @@ std::size_t CommentStart(std::string_view text) {
 }  // namespace
 
 void ConversionJob::ParseHexText() {
-    OutLen = 0;
+    StartOut();
     for (const std::string_view line : TextLines) {
         // Upper-casing changes neither the length nor the comment markers,
         // so it is left to the one place its result shows: an error message.

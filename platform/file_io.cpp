@@ -124,18 +124,25 @@ bool AtomicFileWriter::Open() {
     return true;
 }
 
-bool AtomicFileWriter::Write(const void* data, std::size_t count) {
+bool AtomicFileWriter::Write(const void* data, std::size_t count) { return Put(data, count, -1); }
+
+bool AtomicFileWriter::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
+    return offset >= 0 && Put(data, count, offset);
+}
+
+bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t offset) {
     if (fd_ < 0 || failed_) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
         const std::size_t piece = count < WritePiece ? count : WritePiece;
-        const ssize_t n = ::write(fd_, bytes, piece);
+        const ssize_t n = offset < 0 ? ::write(fd_, bytes, piece) : ::pwrite(fd_, bytes, piece, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             reason_ = SystemReason(n < 0 ? errno : ENOSPC);
             failed_ = true;
             return false;
         }
+        if (offset >= 0) offset += n;
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }

@@ -46,7 +46,11 @@ public:
     // False, with a reason, when the target cannot be written: its folder is
     // missing or read-only, it names a folder, or it is a read-only file.
     bool Open();
+    // Appends to what was written; after a failure every later write fails
+    // too, and Commit reports the first reason.
     bool Write(const void* data, std::size_t count);
+    // Overwrites bytes already written, at offset from the file's start.
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
     // Renames the file over the target; when that replaces an earlier file,
     // flushes it to disk first.
     bool Commit();
@@ -56,6 +60,8 @@ public:
 
 private:
     void Discard();
+    // Writes every byte at offset, or at the end for a negative offset.
+    bool Put(const void* data, std::size_t count, std::int64_t offset);
 
     std::string target_;
     std::string temp_;
