@@ -51,37 +51,6 @@ std::string NameWithoutFolder(const std::string& path) {
     return name;
 }
 
-// How many of the count bytes equal value, eight bytes at a time: a byte
-// equal to value becomes zero, and a zero byte is one whose high bit stays
-// clear after adding 7F to its low seven bits and or-ing in the byte. Each
-// byte lane counts its own hits, up to 255 words before the lanes are summed
-// (a popcount instruction is not on every processor this builds for).
-std::int64_t CountByte(const std::uint8_t* bytes, std::int64_t count, std::uint8_t value) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t High = 0x8080808080808080ull;
-    constexpr std::uint64_t EvenLanes = 0x00FF00FF00FF00FFull;
-    constexpr std::uint64_t SumOf16BitLanes = 0x0001000100010001ull;
-    constexpr int WordsPerRound = 255;
-    const std::uint64_t pattern = Ones * value;
-    std::int64_t found = 0;
-    std::int64_t i = 0;
-    while (i + 8 <= count) {
-        std::uint64_t lanes = 0;
-        for (int k = 0; k < WordsPerRound && i + 8 <= count; ++k, i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            const std::uint64_t x = word ^ pattern;
-            const std::uint64_t nonZero = ((x & Low7) + Low7) | x;
-            lanes += (~nonZero & High) >> 7;
-        }
-        lanes = (lanes & EvenLanes) + ((lanes >> 8) & EvenLanes);
-        found += static_cast<std::int64_t>((lanes * SumOf16BitLanes) >> 48);
-    }
-    for (; i < count; ++i) found += bytes[i] == value;
-    return found;
-}
-
 }  // namespace
 
 void ConversionJob::bOpenFilesClick() {
@@ -217,9 +186,11 @@ void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
     const void* hit = from < InLen ? std::memchr(bytes + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
                                    : nullptr;
     const std::int64_t first = hit ? static_cast<const std::uint8_t*>(hit) - bytes : InLen;
-    SysexCount = CountByte(bytes + first, InLen - first, SysexStartByte);
     SysexStart.push_back(first);
-    if (first != InLen) SysexStart.push_back(InLen);
+    if (first != InLen) {
+        SysexCount = 1;
+        SysexStart.push_back(InLen);
+    }
 }
 
 std::string ConversionJob::OutputPath(int type) {

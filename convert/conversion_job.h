@@ -52,7 +52,7 @@ public:
     ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
     std::int64_t OutLen = 0;     // bytes built in OutBuf (see StreamOutputTo)
     std::int64_t SysexCount = 0; // F0 bytes indexed, sentinel excluded
-    // Offsets of F0 bytes, then InLen. The batch run keeps only the first
+    // Offsets of F0 bytes, then InLen. The batch run indexes only the first
     // (see IndexFirstSysexStart), so a dump of F0 bytes needs no table.
     std::vector<std::int64_t> SysexStart;
     std::string FileName;        // current input's name without its folder
@@ -70,8 +70,10 @@ public:
     void ConvertFiles(const TStringList& files);
     // Records the offset of every F0 byte from start on, then InLen.
     void IndexSysexStarts(std::int64_t start);
-    // Counts every F0 byte from start on into SysexCount as IndexSysexStarts
-    // does, but records only the first offset (or InLen), then InLen.
+    // Records only the first F0 from start on, then InLen (SysexCount 1), or
+    // InLen alone when there is none (SysexCount 0). The converters that go
+    // on from there find the later F0s themselves, in the same pass that
+    // uses them.
     void IndexFirstSysexStart(std::int64_t start);
     // Writes the current file's output into the output folder.
     void WriteOutputFile();
@@ -87,8 +89,9 @@ public:
 
     // ---- Sysex to Midi.
 
-    // Lays out a Standard MIDI File with one sysex event per F0 of the input,
-    // SysexCount events from SysexStart[0] on; finds the later F0s itself.
+    // Lays out a Standard MIDI File with one sysex event per F0 of the input
+    // from SysexStart[0] on (none when SysexCount is 0); finds the later F0s
+    // itself and leaves their number in SysexCount.
     void BuildSmfFromSysex();
 
     // ---- Midi to Sysex.

@@ -22,7 +22,8 @@ void ConversionJob::BuildSmfFromSysex() {
     StartSmfImage(SysexToMidiCredit);
     const std::uint8_t* in = InBuf.data();
     std::int64_t start = SysexCount > 0 ? SysexStart[0] : InLen;
-    for (std::int64_t i = 0; i < SysexCount; ++i) {
+    std::int64_t events = 0;
+    for (; start < InLen; ++events) {
         // The next F0 is found here rather than in a table of every offset:
         // a dump of F0 bytes alone would need eight bytes of table per byte.
         const std::int64_t from = start + 1;
@@ -32,7 +33,7 @@ void ConversionJob::BuildSmfFromSysex() {
         const std::int64_t bodyLength = next - start - 1;
 
         std::uint8_t head[2 + MaxVarLenBytes];
-        head[0] = i == 0 ? 0 : SysexEventDelta;
+        head[0] = events == 0 ? 0 : SysexEventDelta;
         head[1] = SysexStartByte;
         const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength),
                                              bodyLength <= LongestOneByteBody ? 1 : 2, head + 2);
@@ -40,7 +41,8 @@ void ConversionJob::BuildSmfFromSysex() {
         AppendOut(in + from, bodyLength);
         start = next;
     }
-    CloseSmfImage(SysexCount > 0 ? SysexEventDelta : 0);
+    SysexCount = events;
+    CloseSmfImage(events > 0 ? SysexEventDelta : 0);
 }
 
 }  // namespace quorvel

@@ -131,7 +131,7 @@ TEST(SysexToMidi, ManyMessagesBeyondTenThousandAreAllIndexed) {
     EXPECT_EQ(job.SysexStart[11999], 3 * 11999);
 }
 
-TEST(SysexToMidi, CountOfTheBatchRunMatchesTheFullIndex) {
+TEST(SysexToMidi, FirstStartAloneGivesTheImageOfTheFullIndex) {
     // Bytes near F0 in value (70, F1, E0, 00, FF) around F0s at every
     // position within an eight-byte word, and an odd length for the tail.
     const Bytes pattern = Hex("F0 70 F1 F0 F0 E0 00 FF F0 F7 F0");
@@ -142,14 +142,21 @@ TEST(SysexToMidi, CountOfTheBatchRunMatchesTheFullIndex) {
     job.FileSize = job.InLen = static_cast<std::int64_t>(input.size());
     job.InBuf.Allocate(job.FileSize + 1);
     std::memcpy(job.InBuf.data(), input.data(), input.size());
+    auto image = [&] { return Bytes(job.OutBuf.data(), job.OutBuf.data() + job.OutLen); };
     for (std::int64_t start : {0, 1, 5, 100}) {
         job.IndexSysexStarts(start);
         const std::int64_t count = job.SysexCount;
         const std::int64_t first = job.SysexStart[0];
-        job.IndexFirstSysexStart(start);
+        job.BuildSmfFromSysex();
+        const Bytes full = image();
         EXPECT_EQ(job.SysexCount, count) << "from " << start;
+
+        job.IndexFirstSysexStart(start);
         EXPECT_EQ(job.SysexStart[0], first) << "from " << start;
         EXPECT_EQ(job.SysexStart.back(), job.InLen);
+        job.BuildSmfFromSysex();
+        EXPECT_EQ(image(), full) << "from " << start;
+        EXPECT_EQ(job.SysexCount, count) << "from " << start;
     }
 }
 
