@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <thread>
+
 #include "platform/paths.h"
 
 namespace quorvel {
@@ -17,6 +20,9 @@ namespace {
 // megabytes costs up to ten times as much per byte as the same bytes in
 // pieces of a few hundred kilobytes.
 constexpr std::size_t WritePiece = std::size_t{256} << 10;
+
+// Reads at least this large are split between two processors.
+constexpr std::int64_t SplitReadMinimum = std::int64_t{16} << 20;
 
 std::string SystemReason(int err) { return std::strerror(err); }
 
@@ -73,12 +79,40 @@ std::int64_t ReadOnlyFile::Size() {
 }
 
 std::int64_t ReadOnlyFile::Read(std::uint8_t* buffer, std::int64_t count) {
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return ReadAt(buffer, count, -1, &reason_);
+    std::int64_t done = -1;
+    if (count >= SplitReadMinimum && std::thread::hardware_concurrency() >= 2) {
+        // Fresh memory costs as much to fault in as the copy into it, so a
+        // large read goes faster in two halves on two processors.
+        const std::int64_t half = count / 2;
+        std::int64_t second = 0;
+        std::string secondReason;
+        try {
+            std::thread helper([&] { second = ReadAt(buffer + half, count - half, at + half, &secondReason); });
+            const std::int64_t first = ReadAt(buffer, half, at, &reason_);
+            helper.join();
+            // Only what follows on without a gap counts as read.
+            done = first < half ? first : half + second;
+            if (first == half && second < count - half) reason_ = secondReason;
+        } catch (const std::system_error&) {
+            done = -1;  // no thread to be had: one read does it all
+        }
+    }
+    if (done < 0) done = ReadAt(buffer, count, at, &reason_);
+    ::lseek(fd_, at + done, SEEK_SET);
+    return done;
+}
+
+std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason) {
     std::int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd_, buffer + done, static_cast<std::size_t>(count - done));
+        const auto want = static_cast<std::size_t>(count - done);
+        const ssize_t n = offset < 0 ? ::read(fd_, buffer + done, want)
+                                     : ::pread(fd_, buffer + done, want, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            reason_ = SystemReason(errno);
+            *reason = SystemReason(errno);
             break;
         }
         if (n == 0) break;

@@ -28,6 +28,9 @@ public:
     const std::string& Reason() const { return reason_; }
 
 private:
+    // Reads at offset, or at the current position for a negative offset.
+    std::int64_t ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason);
+
     int fd_ = -1;
     std::string reason_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -88,6 +89,35 @@ TEST(ReadOnlyFile, ReadsTheWholeFile) {
     std::uint8_t buf[8] = {};
     EXPECT_EQ(file.Read(buf, 4), 4);
     EXPECT_EQ(buf[3], 0xF7);
+}
+
+// Reads of many megabytes are split between two threads; the halves must
+// join up whatever the position, the count and the file's size.
+TEST(ReadOnlyFile, LargeReadsJoinUpFromThePositionToTheEnd) {
+    TempDir dir;
+    constexpr std::size_t FileBytes = (std::size_t{40} << 20) + 3;
+    Bytes bytes(FileBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    WriteBytes(dir / "big", bytes);
+
+    struct Case {
+        std::int64_t skip;   // bytes read first, one small read
+        std::int64_t count;  // then one large read of this many
+        std::int64_t expected;
+    };
+    const std::int64_t size = static_cast<std::int64_t>(FileBytes);
+    for (const Case c : {Case{0, size, size}, Case{0, size + 1, size}, Case{5, size - 5, size - 5},
+                         Case{7, std::int64_t{17} << 20, std::int64_t{17} << 20}, Case{size - 9, size, 9}}) {
+        ReadOnlyFile file;
+        ASSERT_TRUE(file.Open(dir / "big"));
+        Bytes head(static_cast<std::size_t>(c.skip) + 1);
+        ASSERT_EQ(file.Read(head.data(), c.skip), c.skip);
+        Bytes got(static_cast<std::size_t>(c.count));
+        ASSERT_EQ(file.Read(got.data(), c.count), c.expected) << "after " << c.skip;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + c.expected, bytes.begin() + c.skip)) << "after " << c.skip;
+        std::uint8_t after = 0;
+        EXPECT_EQ(file.Read(&after, 1), c.skip + c.expected < size ? 1 : 0) << "after " << c.skip;
+    }
 }
 
 }  // namespace
