@@ -87,9 +87,17 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         }
         FileSize = input.Size();
         if (FileSize < 0) FileSize = 0;
-        InBuf.Allocate(FileSize + 1);
-        InLen = input.Read(InBuf.data(), FileSize);
-        input.Close();
+        // The hex text types go through their input in order, so they read
+        // it piece by piece as they convert; the others read it whole.
+        const bool inPieces = type == ctSysexToText || type == ctTextToSysex || type == ctTextToMidi;
+        if (inPieces) {
+            InBuf.Allocate((FileSize < InputPiece ? FileSize : InputPiece) + 1);
+            InLen = 0;
+        } else {
+            InBuf.Allocate(FileSize + 1);
+            InLen = input.Read(InBuf.data(), FileSize);
+            input.Close();
+        }
         OutBuf.Allocate(2 * FileSize);
 
         // The output is written as it is built, into a temporary file that
@@ -112,22 +120,14 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         HeaderTag.clear();
         if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
 
-        if (type == ctTextToSysex || type == ctTextToMidi) {
-            // The bytes just read are the text file; reading it a second time
-            // would only give the same lines at twice the cost, and copying
-            // them at the cost of a copy. The list takes the buffer over.
-            const std::int64_t capacity = InBuf.size();
-            TextLines.TakeText(reinterpret_cast<char*>(InBuf.Detach()), InLen, capacity);
-        }
-
-        ConvertCurrentFile(type, IsConversionType(type) ? &output : nullptr);
+        ConvertCurrentFile(type, IsConversionType(type) ? &output : nullptr, input);
         WriteOutputFile();
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
     }
 }
 
-void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output) {
+void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input) {
     outputProduced_ = IsConversionType(type);
     // Text to Midi reads its parsed bytes back whole, so only the image it
     // builds from them is streamed.
@@ -148,13 +148,13 @@ void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output) {
             BuildSmfFromSysex();
             break;
         case ctSysexToText:
-            FormatHexText();
+            FormatHexTextFrom(input);
             break;
         case ctTextToSysex:
-            ParseHexText();
+            ParseHexTextFrom(input);
             break;
         case ctTextToMidi:
-            ParseHexText();
+            ParseHexTextFrom(input);
             StreamOutputTo(output);
             BuildSmfFromBytes();
             break;

@@ -55,13 +55,6 @@ public:
         size_ = newSize;
     }
 
-    // Hands the block (from platform/page_memory.h, size() bytes) to the
-    // caller, who frees it; the buffer is left empty.
-    std::uint8_t* Detach() {
-        size_ = 0;
-        return std::exchange(bytes_, nullptr);
-    }
-
     void Release() {
         FreeBlock(bytes_, static_cast<std::size_t>(size_));
         bytes_ = nullptr;

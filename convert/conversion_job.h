@@ -3,6 +3,7 @@
 // the batch run that fills it. Front ends (the window, the command line, the
 // tests) reach the run only through BatchHost.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ public:
     std::int64_t FileSize = 0;   // size of the current input in bytes
     std::int64_t InLen = 0;      // bytes actually read into InBuf
     ByteBuffer InBuf;            // FileSize + 1 bytes; the spare byte is never set.
-                                 // The text types hand it over to TextLines.
+                                 // The batch run's hex text types read their
+                                 // input through it a piece at a time.
     ByteBuffer OutBuf;           // room for the output image, 2 * FileSize to start
     std::int64_t OutLen = 0;     // bytes built in OutBuf (see StreamOutputTo)
     std::int64_t SysexCount = 0; // F0 bytes indexed, sentinel excluded
@@ -56,7 +58,8 @@ public:
     // (see IndexFirstSysexStart), so a dump of F0 bytes needs no table.
     std::vector<std::int64_t> SysexStart;
     std::string FileName;        // current input's name without its folder
-    std::string HeaderTag;       // first four input bytes when InLen >= 14
+    std::string HeaderTag;       // first four input bytes when InLen >= 14 (of
+                                 // a file read whole, see ConvertFiles)
     std::string BaseCaption;     // caption of the selected conversion type
     std::string ErrorText;       // text of the last error box of the run
 
@@ -139,6 +142,14 @@ public:
     // Parses TextLines into OutBuf; throws EConvertError at a malformed pair.
     void ParseHexText();
 
+    // The same two for the batch run, reading the open input piece by piece
+    // into InBuf, up to FileSize bytes (InLen counts them), so that only a
+    // piece of the file is in memory at a time: Sysex to Text hands its lines
+    // to the output stream, and the text is parsed a piece of whole lines at a
+    // time through TextLines.
+    void FormatHexTextFrom(ReadOnlyFile& input);
+    void ParseHexTextFrom(ReadOnlyFile& input);
+
     // ---- Text to Midi.
 
     // Turns the OutLen bytes ParseHexText left in OutBuf into a Standard MIDI File.
@@ -169,11 +180,25 @@ protected:
     void PatchOut(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count);
 
 private:
-    // A streamed output is handed over in pieces of this size: small enough
-    // to stay in the processor's cache between being built and written.
+    // A streamed output is handed over in pieces of this size, and an input
+    // read in pieces comes in pieces of this size: small enough to stay in
+    // the processor's cache between being read, converted and written.
     static constexpr std::int64_t OutputWindow = std::int64_t{256} << 10;
+    static constexpr std::int64_t InputPiece = std::int64_t{256} << 10;
 
-    void ConvertCurrentFile(int type, AtomicFileWriter* output);
+    // Sysex to Text between two pieces of input: the line being built.
+    struct HexLineState {
+        std::array<char, 4096> line;
+        std::size_t length = 0;
+        bool lineStarted = false;  // part of the line has been handed over
+        int counter = 0;
+    };
+    void FormatHexBytes(const std::uint8_t* bytes, std::int64_t count, HexLineState& state);
+    void HandOverHexLine(HexLineState& state, bool lineEnds);
+    // Appends the parsed bytes of every line of TextLines to OutBuf.
+    void ParseTextLines();
+
+    void ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input);
     std::string OutputPath(int type);
     void MakeRoomOut(std::int64_t extra);
     void HandOverOut();

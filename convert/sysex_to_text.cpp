@@ -17,7 +17,6 @@ namespace {
 constexpr int LineCounterLimit = 32;
 constexpr int CounterUnchanged = -1;
 constexpr std::size_t CharsPerByte = 3;
-constexpr std::size_t LineBufferChars = 4096;
 constexpr std::string_view LineBreak = "\r\n";
 
 // "00 " to "FF ", so that a byte costs one three-character copy.
@@ -47,34 +46,42 @@ void ConversionJob::FormatHexText() {
     StartOut();
     // A short read leaves bytes past InLen unset: they are no file data.
     const std::int64_t count = InLen < FileSize ? InLen : FileSize;
-    const std::uint8_t* bytes = InBuf.data();
+    HexLineState state;
+    FormatHexBytes(InBuf.data(), count, state);
+    HandOverHexLine(state, true);
+}
 
-    // Lines are built in a buffer of their own and handed over whole; the
-    // rare line longer than the buffer (status bytes keep lowering the
-    // counter) goes over in pieces. A streamed output gets each line with
-    // the CR LF that saving TextLines would put after it.
-    char line[LineBufferChars];
-    std::size_t length = 0;
-    bool lineStarted = false;
+void ConversionJob::FormatHexTextFrom(ReadOnlyFile& input) {
+    TextLines.Clear();
+    StartOut();
+    HexLineState state;
+    InLen = 0;
+    while (InLen < FileSize) {
+        const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
+        const std::int64_t got = input.Read(InBuf.data(), want);
+        if (got <= 0) break;
+        InLen += got;
+        FormatHexBytes(InBuf.data(), got, state);
+    }
+    HandOverHexLine(state, true);
+}
+
+// Lines are built in a buffer of their own and handed over whole; the rare
+// line longer than the buffer (status bytes keep lowering the counter) goes
+// over in pieces.
+void ConversionJob::FormatHexBytes(const std::uint8_t* bytes, std::int64_t count, HexLineState& state) {
+    // Locals, which the character stores into the line cannot alias.
+    char* const line = state.line.data();
+    std::size_t length = state.length;
+    int counter = state.counter;
     auto handOver = [&](bool lineEnds) {
-        if (outStream_) {
-            if (lineEnds) {
-                std::memcpy(line + length, LineBreak.data(), LineBreak.size());
-                length += LineBreak.size();
-            }
-            AppendOut(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::int64_t>(length));
-        } else if (lineStarted) {
-            TextLines.AppendToLastLine(std::string_view(line, length));
-        } else {
-            TextLines.Add(std::string_view(line, length));
-        }
-        lineStarted = !lineEnds;
+        state.length = length;
+        HandOverHexLine(state, lineEnds);
         length = 0;
     };
-    int counter = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        if (length + CharsPerByte + LineBreak.size() > sizeof line) handOver(false);
+        if (length + CharsPerByte + LineBreak.size() > state.line.size()) handOver(false);
         std::memcpy(line + length, HexByteTexts.text[b].data(), CharsPerByte);
         length += CharsPerByte;
         if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
@@ -85,7 +92,27 @@ void ConversionJob::FormatHexText() {
             ++counter;
         }
     }
-    handOver(true);
+    state.length = length;
+    state.counter = counter;
+}
+
+// A streamed output gets each line with the CR LF that saving TextLines
+// would put after it.
+void ConversionJob::HandOverHexLine(HexLineState& state, bool lineEnds) {
+    char* const line = state.line.data();
+    if (outStream_) {
+        if (lineEnds) {
+            std::memcpy(line + state.length, LineBreak.data(), LineBreak.size());
+            state.length += LineBreak.size();
+        }
+        AppendOut(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::int64_t>(state.length));
+    } else if (state.lineStarted) {
+        TextLines.AppendToLastLine(std::string_view(line, state.length));
+    } else {
+        TextLines.Add(std::string_view(line, state.length));
+    }
+    state.lineStarted = !lineEnds;
+    state.length = 0;
 }
 
 }  // namespace quorvel

@@ -56,10 +56,48 @@ std::size_t CommentStart(std::string_view text) {
     return first;
 }
 
+// How many of the size bytes of text are whole lines: up to the last line
+// break, looked for in the bytes after the first held ones (which had none)
+// and the last of those. A CR at the very end may be half of a CR LF, so it
+// waits for the next byte.
+std::int64_t WholeLinesLength(const std::uint8_t* text, std::int64_t size, std::int64_t held) {
+    const std::int64_t from = held > 0 ? held - 1 : 0;
+    for (std::int64_t i = size - 1; i >= from; --i) {
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < size)) return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void ConversionJob::ParseHexText() {
     StartOut();
+    ParseTextLines();
+}
+
+void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
+    StartOut();
+    InLen = 0;
+    // A line not yet ended waits at the front of InBuf for the rest of it;
+    // InBuf grows for a line longer than a piece.
+    std::int64_t held = 0;
+    for (bool atEnd = false; !atEnd;) {
+        if (held + InputPiece > InBuf.size()) InBuf.Grow(held + InputPiece, held);
+        const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
+        const std::int64_t got = want > 0 ? input.Read(InBuf.data() + held, want) : 0;
+        InLen += got;
+        atEnd = got < want || InLen >= FileSize;
+        const std::int64_t size = held + got;
+        const std::int64_t whole = atEnd ? size : WholeLinesLength(InBuf.data(), size, held);
+
+        TextLines.SetText(std::string_view(reinterpret_cast<const char*>(InBuf.data()), static_cast<std::size_t>(whole)));
+        ParseTextLines();
+        held = size - whole;
+        std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(held));
+    }
+}
+
+void ConversionJob::ParseTextLines() {
     for (const std::string_view line : TextLines) {
         // Upper-casing changes neither the length nor the comment markers,
         // so it is left to the one place its result shows: an error message.

@@ -156,14 +156,6 @@ void TStringList::SetText(std::string_view text) {
     IndexLines();
 }
 
-void TStringList::TakeText(char* block, std::int64_t size, std::int64_t capacity) {
-    Clear();
-    text_ = block;
-    textCapacity_ = capacity;
-    textSize_ = size;
-    IndexLines();
-}
-
 void TStringList::LoadFromFile(const std::string& path) {
     ReadOnlyFile file;
     if (!file.Open(path)) throw EFOpenError("Cannot open file \"" + path + "\". " + file.Reason());

@@ -69,11 +69,6 @@ public:
     // and a last line without an end is kept. An empty text gives no lines.
     void SetText(std::string_view text);
 
-    // As SetText, for size bytes of text in block, a block of capacity bytes
-    // from AllocateBlock (platform/page_memory.h) that the list now owns:
-    // a text read whole is split where it lies.
-    void TakeText(char* block, std::int64_t size, std::int64_t capacity);
-
     // Replaces the list by the lines of a text file (as SetText).
     // Throws EFOpenError when the file cannot be read.
     void LoadFromFile(const std::string& path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/exceptions.h"
 #include "tests/support/fake_host.h"
@@ -88,6 +89,118 @@ TEST_F(HexTextBatch, FailedTextSaveRaisesAndLeavesNoFile) {
     const auto writes = std::count_if(r.host.events.begin(), r.host.events.end(),
                                       [](const std::string& e) { return e.find(" - Writing ") != std::string::npos; });
     EXPECT_EQ(writes, 1);  // the run ended at the first file
+}
+
+// The batch run reads the hex text types in pieces of 256 KiB; its outputs
+// must be those of the converters run on the whole input at once.
+constexpr std::size_t Piece = std::size_t{256} << 10;
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Hex text of random pairs, blanks, comments and line ends (CR LF, LF, CR),
+// with a line end of each kind placed across each of the first piece
+// boundaries and one line longer than a piece.
+Bytes MixedText(unsigned seed) {
+    std::mt19937 rng(seed);
+    const char* const digits = "0123456789ABCDEFabcdef";
+    const char* const breaks[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    auto randomLine = [&](std::size_t pairs) {
+        for (std::size_t i = 0; i < pairs; ++i) {
+            text += digits[rng() % 22];
+            text += digits[rng() % 22];
+            if (rng() % 3) text += ' ';
+        }
+        if (rng() % 5 == 0) text += "; comment F0 zz";
+        text += breaks[rng() % 3];
+    };
+    for (std::size_t boundary = Piece; boundary <= 3 * Piece; boundary += Piece) {
+        while (text.size() + 40 < boundary - 2) randomLine(rng() % 12);
+        text.append(boundary - 2 - text.size(), ' ');   // blanks up to the line end
+        text += breaks[boundary / Piece - 1];           // CR LF, LF, CR ending at the boundary - 1 or - 2
+        text += "F7 F0\r\n";
+    }
+    for (std::size_t i = 0; i < Piece; ++i) text += "41 ";  // a line longer than a piece
+    text += "\r";
+    while (text.size() < 5 * Piece) randomLine(rng() % 40);
+    text += "F7";  // the last line has no end
+    return Bytes(text.begin(), text.end());
+}
+
+TEST_F(HexTextBatch, TextReadInPiecesGivesTheOutputOfTheWholeText) {
+    fs::create_directory(dir.path() / "out");
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const Bytes text = MixedText(seed);
+        WriteBytes(dir / "t.txt", text);
+        for (int type : {ctTextToSysex, ctTextToMidi}) {
+            FakeRun whole(type);
+            whole.job.TextLines.SetText(Text(text));
+            whole.job.ParseHexText();
+            if (type == ctTextToMidi) whole.job.BuildSmfFromBytes();
+            const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
+
+            FakeRun& r = Prepare(type, {"t.txt"});
+            r.job.bOpenFilesClick();
+            EXPECT_TRUE(r.host.Boxes().empty());
+            const std::string output = dir / (type == ctTextToSysex ? "out/t.SYX" : "out/t.MID");
+            EXPECT_EQ(ReadBytes(output), expected) << "seed " << seed << ", type " << type;
+        }
+    }
+}
+
+TEST_F(HexTextBatch, MalformedPairInALaterPieceRaisesTheSameErrorAndWritesNothing) {
+    fs::create_directory(dir.path() / "out");
+    Bytes text = MixedText(4);
+    const std::string bad = "\nF0 4x F7\n";
+    text.insert(text.begin() + 2 * Piece + 100, bad.begin(), bad.end());
+    WriteBytes(dir / "t.txt", text);
+
+    FakeRun whole(ctTextToSysex);
+    whole.job.TextLines.SetText(Text(text));
+    std::string expected;
+    try {
+        whole.job.ParseHexText();
+    } catch (const EConvertError& e) {
+        expected = e.Message();
+    }
+    ASSERT_EQ(expected, "'0x4X' is not a valid integer value");
+
+    FakeRun& r = Prepare(ctTextToSysex, {"t.txt"});
+    try {
+        r.job.bOpenFilesClick();
+        FAIL() << "the run ended normally";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), expected);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "out"));  // neither an output nor a temporary file
+}
+
+TEST_F(HexTextBatch, DumpReadInPiecesGivesTheTextOfTheWholeDump) {
+    fs::create_directory(dir.path() / "out");
+    std::mt19937 rng(7);
+    Bytes dump;
+    while (dump.size() < 3 * Piece) {
+        dump.push_back(0xF0);
+        for (std::size_t n = rng() % 300; n > 0; --n) dump.push_back(static_cast<std::uint8_t>(rng() & 0x7F));
+        dump.push_back(0xF7);
+        if (rng() % 4 == 0) dump.push_back(static_cast<std::uint8_t>(0x80 + rng() % 0x70));  // a status byte
+    }
+    // Status bytes keep the line counter low: a line of more than 4096
+    // characters, across the second piece boundary.
+    for (std::size_t i = 2 * Piece - 1000; i < 2 * Piece + 1000; ++i) dump[i] = 0x90;
+    WriteBytes(dir / "d.syx", dump);
+
+    FakeRun whole(ctSysexToText);
+    whole.job.FileSize = whole.job.InLen = static_cast<std::int64_t>(dump.size());
+    whole.job.InBuf.Allocate(whole.job.FileSize + 1);
+    std::copy(dump.begin(), dump.end(), whole.job.InBuf.data());
+    whole.job.FormatHexText();
+    whole.job.TextLines.SaveToFile(dir / "expected.txt");
+
+    FakeRun& r = Prepare(ctSysexToText, {"d.syx"});
+    r.job.bOpenFilesClick();
+    EXPECT_TRUE(r.host.Boxes().empty());
+    EXPECT_EQ(ReadBytes(dir / "out/d.TXT"), ReadBytes(dir / "expected.txt"));
 }
 
 }  // namespace
