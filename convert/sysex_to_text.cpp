@@ -19,15 +19,23 @@ constexpr int CounterUnchanged = -1;
 constexpr std::size_t CharsPerByte = 3;
 constexpr std::string_view LineBreak = "\r\n";
 
-// "00 " to "FF ", so that a byte costs one three-character copy.
+// "00 " to "FF ", each with a spare blank, so that a byte costs one
+// four-character copy whose last character the next byte overwrites.
+constexpr std::size_t TextStore = 4;
 struct ByteTexts {
-    std::array<std::array<char, CharsPerByte>, 256> text{};
+    std::array<std::array<char, TextStore>, 256> text{};
     constexpr ByteTexts() {
         constexpr char digits[] = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) text[b] = {digits[b >> 4], digits[b & 0xF], ' '};
+        for (int b = 0; b < 256; ++b) text[b] = {digits[b >> 4], digits[b & 0xF], ' ', ' '};
     }
 };
 constexpr ByteTexts HexByteTexts;
+
+// Eight bytes at a time where nothing can end a line: no byte has its high
+// bit set (no status byte, no F7), and the counter stays at most 32.
+constexpr std::int64_t WordBytes = 8;
+constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+constexpr int LastCounterForAWord = LineCounterLimit - (WordBytes - 1);
 
 // The value the line counter takes at a byte, by its high four bits.
 constexpr int CounterAt(std::uint8_t b) {
@@ -79,10 +87,24 @@ void ConversionJob::FormatHexBytes(const std::uint8_t* bytes, std::int64_t count
         HandOverHexLine(state, lineEnds);
         length = 0;
     };
+    // Room a word's text needs, its spare character and a line break included.
+    constexpr std::size_t WordRoom = WordBytes * CharsPerByte + (TextStore - CharsPerByte) + LineBreak.size();
     for (std::int64_t i = 0; i < count; ++i) {
+        if (counter <= LastCounterForAWord && count - i >= WordBytes && length + WordRoom <= state.line.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & HighBits) == 0) {
+                for (std::int64_t k = 0; k < WordBytes; ++k)
+                    std::memcpy(line + length + k * CharsPerByte, HexByteTexts.text[bytes[i + k]].data(), TextStore);
+                length += WordBytes * CharsPerByte;
+                counter += WordBytes;
+                i += WordBytes - 1;
+                continue;
+            }
+        }
         const std::uint8_t b = bytes[i];
-        if (length + CharsPerByte + LineBreak.size() > state.line.size()) handOver(false);
-        std::memcpy(line + length, HexByteTexts.text[b].data(), CharsPerByte);
+        if (length + TextStore + LineBreak.size() > state.line.size()) handOver(false);
+        std::memcpy(line + length, HexByteTexts.text[b].data(), TextStore);
         length += CharsPerByte;
         if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
         if (b == EndOfSysex || counter > LineCounterLimit) {

@@ -148,7 +148,10 @@ void TStringList::IndexLines() {
 }
 
 void TStringList::SetText(std::string_view text) {
-    Clear();
+    // The blocks stay: a list set again and again, as a text parsed a piece
+    // at a time is, would otherwise fault in fresh memory for every piece.
+    textSize_ = count_ = 0;
+    allCrLf_ = true;
     const auto size = static_cast<std::int64_t>(text.size());
     ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
     if (size > 0) std::memcpy(text_, text.data(), text.size());
