@@ -146,7 +146,7 @@ public:
     // into InBuf, up to FileSize bytes (InLen counts them), so that only a
     // piece of the file is in memory at a time: Sysex to Text hands its lines
     // to the output stream, and the text is parsed a piece of whole lines at a
-    // time through TextLines.
+    // time, the lines split where they lie as TextLines would split them.
     void FormatHexTextFrom(ReadOnlyFile& input);
     void ParseHexTextFrom(ReadOnlyFile& input);
 
@@ -195,8 +195,8 @@ private:
     };
     void FormatHexBytes(const std::uint8_t* bytes, std::int64_t count, HexLineState& state);
     void HandOverHexLine(HexLineState& state, bool lineEnds);
-    // Appends the parsed bytes of every line of TextLines to OutBuf.
-    void ParseTextLines();
+    // Appends the parsed bytes of one line of text to OutBuf.
+    void ParseHexLine(std::string_view line);
 
     void ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input);
     std::string OutputPath(int type);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view CommentMarkers = ";/.";
 constexpr std::string_view HexPrefix = "0x";
+// Bytes of a long line's output given room at a time.
+constexpr std::int64_t LongLineSlice = std::int64_t{64} << 10;
 
 constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -62,6 +64,10 @@ std::size_t CommentStart(std::string_view text) {
 // waits for the next byte.
 std::int64_t WholeLinesLength(const std::uint8_t* text, std::int64_t size, std::int64_t held) {
     const std::int64_t from = held > 0 ? held - 1 : 0;
+    // Most pieces end a few characters after a line break, but a piece in
+    // the middle of a long line has none: it is ruled out at memchr's speed.
+    const auto span = static_cast<std::size_t>(size - from);
+    if (!std::memchr(text + from, '\n', span) && !std::memchr(text + from, '\r', span)) return 0;
     for (std::int64_t i = size - 1; i >= from; --i) {
         if (text[i] == '\n' || (text[i] == '\r' && i + 1 < size)) return i + 1;
     }
@@ -72,7 +78,7 @@ std::int64_t WholeLinesLength(const std::uint8_t* text, std::int64_t size, std::
 
 void ConversionJob::ParseHexText() {
     StartOut();
-    ParseTextLines();
+    for (const std::string_view line : TextLines) ParseHexLine(line);
 }
 
 void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
@@ -90,29 +96,34 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
         const std::int64_t size = held + got;
         const std::int64_t whole = atEnd ? size : WholeLinesLength(InBuf.data(), size, held);
 
-        TextLines.SetText(std::string_view(reinterpret_cast<const char*>(InBuf.data()), static_cast<std::size_t>(whole)));
-        ParseTextLines();
+        // The lines are parsed where they lie, as TextLines would hold them.
+        LineSplitter lines(std::string_view(reinterpret_cast<const char*>(InBuf.data()), static_cast<std::size_t>(whole)));
+        for (std::string_view line; lines.Next(line);) ParseHexLine(line);
         held = size - whole;
-        std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(held));
+        if (whole > 0) std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(held));
     }
 }
 
-void ConversionJob::ParseTextLines() {
-    for (const std::string_view line : TextLines) {
-        // Upper-casing changes neither the length nor the comment markers,
-        // so it is left to the one place its result shows: an error message.
-        std::string_view text = TrimView(line);
-        text = text.substr(0, CommentStart(text));
+void ConversionJob::ParseHexLine(std::string_view line) {
+    // Upper-casing changes neither the length nor the comment markers,
+    // so it is left to the one place its result shows: an error message.
+    std::string_view text = TrimView(line);
+    text = text.substr(0, CommentStart(text));
 
-        // Each pair takes two characters, so the line's bytes fit in half its size.
-        ReserveOut(static_cast<std::int64_t>(text.size() / 2));
+    // The first pair may end in a blank before a comment; after it the
+    // blanks around what is left are stepped over, as trimming it would.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* const trimmedEnd = p + TrimView(text).size();
+    while (end - p >= 2) {
+        // Each pair takes two characters, so what is left fits in half its
+        // size; a long line gets its room a slice at a time, so that a
+        // streamed output stays small.
+        const std::int64_t left = (end - p) / 2;
+        ReserveOut(left < LongLineSlice ? left : LongLineSlice);
         std::uint8_t* out = OutBuf.data() + OutLen;
-        // The first pair may end in a blank before a comment; after it the
-        // blanks around what is left are stepped over, as trimming it would.
-        const char* p = text.data();
-        const char* end = p + text.size();
-        const char* const trimmedEnd = p + TrimView(text).size();
-        while (end - p >= 2) {
+        std::uint8_t* const sliceEnd = out + (left < LongLineSlice ? left : LongLineSlice);
+        while (end - p >= 2 && out < sliceEnd) {
             const int high = HexDigitValues.value[static_cast<unsigned char>(p[0])];
             const int low = HexDigitValues.value[static_cast<unsigned char>(p[1])];
             if ((high | low) >= 0) {

@@ -118,33 +118,41 @@ void TStringList::AppendToLastLine(std::string_view more) {
 
 void TStringList::IndexLines() {
     // The bytes of text_ up to textSize_ are a text that has no lines yet.
-    const std::int64_t size = textSize_;
     count_ = 0;
     allCrLf_ = true;
-    std::int64_t start = 0;
-    std::int64_t lfAt = -1;
-    while (start < size) {
-        // LF is the common line end; a CR is looked for only up to it. The
-        // LF found is kept while lines ending in CR alone come before it.
-        const char* from = text_ + start;
-        if (lfAt < start) {
-            const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(size - start));
-            lfAt = lf ? static_cast<const char*>(lf) - text_ : size;
-        }
-        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(lfAt - start));
-        const std::int64_t end = cr ? static_cast<const char*>(cr) - text_ : lfAt;
+    LineSplitter lines(std::string_view(text_, static_cast<std::size_t>(textSize_)));
+    std::string_view line;
+    while (lines.Next(line)) {
         ReserveLines(1);
-        ends_[count_++] = end;
-        if (end == size) {
+        ends_[count_++] = line.data() + line.size() - text_;
+        if (lines.BreakLength() == 0) {
             // A last line without an end gets one, so that every line has it.
             ReserveText(static_cast<std::int64_t>(CrLf.size()));
             std::memcpy(text_ + textSize_, CrLf.data(), CrLf.size());
             textSize_ += static_cast<std::int64_t>(CrLf.size());
             break;
         }
-        start = NextLineStart(end);
-        if (start - end != static_cast<std::int64_t>(CrLf.size())) allCrLf_ = false;
+        if (lines.BreakLength() != CrLf.size()) allCrLf_ = false;
     }
+}
+
+bool LineSplitter::Next(std::string_view& line) {
+    const std::size_t size = text_.size();
+    if (pos_ >= size) return false;
+    const char* const base = text_.data();
+    if (!lfFound_ || lfAt_ < pos_) {
+        const void* lf = std::memchr(base + pos_, '\n', size - pos_);
+        lfAt_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : size;
+        lfFound_ = true;
+    }
+    const void* cr = std::memchr(base + pos_, '\r', lfAt_ - pos_);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : lfAt_;
+    line = text_.substr(pos_, end - pos_);
+    if (end == size) breakLength_ = 0;
+    else if (base[end] == '\r' && end + 1 < size && base[end + 1] == '\n') breakLength_ = 2;
+    else breakLength_ = 1;
+    pos_ = end + breakLength_;
+    return true;
 }
 
 void TStringList::SetText(std::string_view text) {

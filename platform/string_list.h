@@ -12,6 +12,28 @@
 
 namespace quorvel {
 
+// The lines of a text as TStringList::SetText finds them, one at a time,
+// where they lie: a line ends at CR LF, LF or CR, and a last line without an
+// end is kept. The views point into the text.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string_view text) : text_(text) {}
+    // The next line without its end; false after the last line.
+    bool Next(std::string_view& line);
+    // Characters of the line end after the line Next gave: 2, 1, or 0 for
+    // a last line without an end.
+    std::size_t BreakLength() const { return breakLength_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    // LF is the common line end, so CR is looked for only up to the next LF,
+    // and the LF found is kept while lines ending in CR alone come before it.
+    std::size_t lfAt_ = 0;
+    bool lfFound_ = false;
+    std::size_t breakLength_ = 0;
+};
+
 class TStringList {
 public:
     class Iterator {
@@ -80,6 +102,7 @@ public:
 
 private:
     // Where the line after the one ending at end starts: past its line end.
+    // Lines of the list itself always have an end.
     std::int64_t NextLineStart(std::int64_t end) const {
         if (text_[end] == '\r') return end + 1 < textSize_ && text_[end + 1] == '\n' ? end + 2 : end + 1;
         return end + 1;
