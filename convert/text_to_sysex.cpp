@@ -107,14 +107,17 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
 void ConversionJob::ParseHexLine(std::string_view line) {
     // Upper-casing changes neither the length nor the comment markers,
     // so it is left to the one place its result shows: an error message.
-    std::string_view text = TrimView(line);
-    text = text.substr(0, CommentStart(text));
+    const std::string_view text = TrimView(line);
 
+    // The comment is looked for only at the first pair that is not two hex
+    // digits: no marker is a hex digit, so the pairs before it are those of
+    // the line cut at its comment, and most lines have no comment at all.
     // The first pair may end in a blank before a comment; after it the
     // blanks around what is left are stepped over, as trimming it would.
+    bool cutFound = false;
     const char* p = text.data();
     const char* end = p + text.size();
-    const char* const trimmedEnd = p + TrimView(text).size();
+    const char* trimmedEnd = end;
     while (end - p >= 2) {
         // Each pair takes two characters, so what is left fits in half its
         // size; a long line gets its room a slice at a time, so that a
@@ -129,6 +132,13 @@ void ConversionJob::ParseHexLine(std::string_view line) {
             if ((high | low) >= 0) {
                 *out++ = static_cast<std::uint8_t>(high << 4 | low);
             } else {
+                if (!cutFound) {
+                    cutFound = true;
+                    const std::string_view cut = text.substr(0, CommentStart(text));
+                    trimmedEnd = cut.data() + TrimView(cut).size();
+                    end = p == text.data() ? cut.data() + cut.size() : (trimmedEnd > p ? trimmedEnd : p);
+                    if (end - p < 2) break;
+                }
                 OutLen = out - OutBuf.data();
                 *out++ = PairValue(p[0], p[1]);
             }
