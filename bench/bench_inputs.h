@@ -1,7 +1,8 @@
 #pragma once
 // Generated inputs and a silent host for the benchmarks. Every converter is
-// measured on inputs of 1, 16, 64 and 256 MiB (QuorvelSizes), so that its bytes
-// per second at the sizes show whether its cost is linear.
+// measured on inputs of every power of two from 1 to 256 MiB (QuorvelSizes),
+// so that its bytes per second at each doubling show whether its cost is
+// linear.
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 // The benchmarks run converters outside a batch: nothing is shown.
 using NullHost = SilentHost;
 
-// The input sizes every converter is measured at.
+// The input sizes every converter is measured at: 1, 2, 4, ... 256 MiB.
 inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {
-    b->Arg(1 << 20)->Arg(16 << 20)->Arg(64 << 20)->Arg(256 << 20)->Unit(::benchmark::kMillisecond);
+    b->RangeMultiplier(2)->Range(1 << 20, 256 << 20)->Unit(::benchmark::kMillisecond);
 }
 
 // A dump of complete messages of 100 to 4000 bytes with random data bytes.
@@ -101,10 +102,5 @@ inline std::string HexText(std::int64_t size, bool oneLine) {
     return text;
 }
 
-// Text into the job as the batch run takes a text file in.
-inline void LoadText(ConversionJob& job, std::string_view text) {
-    LoadInput(job, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
-    job.TextLines.SetText(text);
-}
 
 }  // namespace quorvel::bench

@@ -1,6 +1,8 @@
 // Midi to Sysex on the files Sysex to Midi makes of a typical dump and of a
-// dump of F0 bytes alone; the size is the size of the dump.
+// dump of F0 bytes alone, the output streamed to a file; the size is the
+// size of the dump.
 
+#include "bench/bench_files.h"
 #include "bench/bench_inputs.h"
 
 namespace {
@@ -11,12 +13,11 @@ void BM_MidiToSysex(benchmark::State& state, Bytes (*make)(std::int64_t)) {
     NullHost host;
     quorvel::ConversionJob job(host);
     LoadInput(job, SmfOf(make(state.range(0))));
-    for (auto _ : state) {
-        job.OutBuf.Allocate(2 * job.FileSize);
+    BenchFiles files;
+    files.Run(state, job, [&] {
         job.SkipToFirstSysex();
         job.ExtractSysexFromSmf();
-        benchmark::DoNotOptimize(job.OutBuf.data());
-    }
+    });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.InLen);
 }
 BENCHMARK_CAPTURE(BM_MidiToSysex, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);

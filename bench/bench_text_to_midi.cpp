@@ -1,8 +1,9 @@
-// Text to Midi as the batch run does it for one file: the splitting into
-// lines, the parse and the image, on text in 48-character lines and in one
-// line, and on the text of channel messages (one small event every three
-// bytes, the most events per byte).
+// Text to Midi as the batch run does it for one file: the text read piece by
+// piece and parsed whole, then the image streamed to a file; on text in
+// 48-character lines and in one line, and on the text of channel messages
+// (one small event every three bytes, the most events per byte).
 
+#include "bench/bench_files.h"
 #include "bench/bench_inputs.h"
 
 namespace {
@@ -26,15 +27,17 @@ void BM_TextToMidi(benchmark::State& state, int kind) {
     quorvel::ConversionJob job(host);
     const std::int64_t size = state.range(0);
     const std::string text = kind == 2 ? ChannelText(size) : HexText(size, kind == 1);
-    LoadText(job, text);
-    for (auto _ : state) {
-        job.TextLines.SetText(text);
-        job.OutBuf.Allocate(2 * job.FileSize);
-        job.ParseHexText();
+    job.FileSize = static_cast<std::int64_t>(text.size());
+    BenchFiles files;
+    files.WriteInput(text);
+    files.Run(state, job, [&] {
+        quorvel::AtomicFileWriter* const output = files.Output();
+        job.StreamOutputTo(nullptr);
+        job.ParseHexTextFrom(files.Input());
+        job.StreamOutputTo(output);
         job.BuildSmfFromBytes();
-        benchmark::DoNotOptimize(job.OutBuf.data());
-    }
-    state.counters["image_bytes"] = static_cast<double>(job.OutLen);
+    });
+    state.counters["image_bytes"] = static_cast<double>(job.OutputLength());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.FileSize);
 }
 BENCHMARK_CAPTURE(BM_TextToMidi, Lines48, 0)->Apply(QuorvelSizes);

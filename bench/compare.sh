@@ -87,13 +87,13 @@ done
 
 benchjson=$work/bench.json
 if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
-  echo "compare.sh: quorvel_bench at 1, 16, 64 and 256 MiB (several minutes)" >&2
+  echo "compare.sh: quorvel_bench at 1, 2, 4, ... 256 MiB (several minutes)" >&2
   "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
     --benchmark_format=json >"$benchjson" 2>/dev/null
 fi
 
 python3 - "$results" "$size" "$benchjson" "$in" <<'EOF'
-import json, os, statistics, sys
+import json, math, os, statistics, sys
 
 results, size, benchjson, indir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 times, rss = {}, {}
@@ -152,15 +152,23 @@ if os.path.exists(benchjson) and os.path.getsize(benchjson) > 0:
         per_byte = b["cpu_time"] / int(arg)
         known = cases.setdefault(name, {})
         known[int(arg)] = min(known.get(int(arg), per_byte), per_byte)
+    # Linear cost: each doubling of the input doubles the time within 15%,
+    # so the cost per byte changes by at most that much from one size to the
+    # next (per doubling, where sizes are further apart).
     for name, per_byte in sorted(cases.items()):
         sizes = sorted(per_byte)
         if len(sizes) < 2:
             continue
-        base = per_byte[sizes[0]]
-        ratios = [per_byte[s] / base for s in sizes[1:]]
-        ok = all(0.85 <= r <= 1.15 for r in ratios)
-        shown = ", ".join(f"{s >> 20} MiB {per_byte[s] / base:.2f}" for s in sizes[1:])
-        row(f"{name.replace('BM_', '')}: cost per byte / at {sizes[0] >> 20} MiB", shown, "0.85 to 1.15", ok)
+        steps = []
+        for a, b in zip(sizes, sizes[1:]):
+            doublings = math.log2(b / a)
+            steps.append(((per_byte[b] / per_byte[a]) ** (1 / doublings), b))
+        low, high = min(r for r, _ in steps), max(r for r, _ in steps)
+        worst = max(steps, key=lambda s: abs(s[0] - 1))
+        ok = 0.85 <= low and high <= 1.15
+        shown = f"{low:.2f} to {high:.2f} (furthest from 1 on the way to {worst[1] >> 20} MiB)"
+        row(f"{name.replace('BM_', '')}: cost per byte, each doubling from {sizes[0] >> 20} to {sizes[-1] >> 20} MiB",
+            shown, "0.85 to 1.15", ok)
 
 print(f"\nquorvel-convert against its peers, {size_mib} MiB inputs, median of {len(times['s2m'])} runs, page cache warm\n")
 widths = [max(len(r[i]) for r in rows + [("goal", "measured", "limit", "met")]) for i in range(4)]

@@ -91,7 +91,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         // it piece by piece as they convert; the others read it whole.
         const bool inPieces = type == ctSysexToText || type == ctTextToSysex || type == ctTextToMidi;
         if (inPieces) {
-            InBuf.Allocate((FileSize < InputPiece ? FileSize : InputPiece) + 1);
+            InBuf.Release();  // the converter takes the room of a piece
             InLen = 0;
         } else {
             InBuf.Allocate(FileSize + 1);
@@ -260,8 +260,14 @@ void ConversionJob::PatchOut(std::int64_t offset, const std::uint8_t* bytes, std
 }
 
 void ConversionJob::MakeRoomOut(std::int64_t extra) {
-    if (outStream_) HandOverOut();
-    if (OutLen + extra > OutBuf.size()) OutBuf.Grow(OutLen + extra, OutLen);
+    std::int64_t needed = OutLen + extra;
+    if (outStream_) {
+        HandOverOut();
+        needed = extra;
+        // A window smaller than its size would hand over every few bytes.
+        if (needed < OutputWindow) needed = OutputWindow;
+    }
+    if (needed > OutBuf.size()) OutBuf.Grow(needed, OutLen);
 }
 
 // A write that fails is remembered by the stream and reported when the

@@ -197,6 +197,11 @@ private:
     void HandOverHexLine(HexLineState& state, bool lineEnds);
     // Appends the parsed bytes of one line of text to OutBuf.
     void ParseHexLine(std::string_view line);
+    // Makes InBuf hold at least a piece of input, or the whole of a smaller one.
+    void ReserveInputPiece() {
+        const std::int64_t piece = FileSize < InputPiece ? FileSize : InputPiece;
+        if (InBuf.size() < piece + 1) InBuf.Allocate(piece + 1);
+    }
 
     void ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input);
     std::string OutputPath(int type);

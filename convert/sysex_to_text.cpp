@@ -64,6 +64,7 @@ void ConversionJob::FormatHexTextFrom(ReadOnlyFile& input) {
     StartOut();
     HexLineState state;
     InLen = 0;
+    ReserveInputPiece();
     while (InLen < FileSize) {
         const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
         const std::int64_t got = input.Read(InBuf.data(), want);

@@ -84,12 +84,13 @@ void ConversionJob::ParseHexText() {
 void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
     StartOut();
     InLen = 0;
+    ReserveInputPiece();
     // A line not yet ended waits at the front of InBuf for the rest of it;
     // InBuf grows for a line longer than a piece.
     std::int64_t held = 0;
     for (bool atEnd = false; !atEnd;) {
-        if (held + InputPiece > InBuf.size()) InBuf.Grow(held + InputPiece, held);
         const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
+        if (held + want > InBuf.size()) InBuf.Grow(held + want, held);
         const std::int64_t got = want > 0 ? input.Read(InBuf.data() + held, want) : 0;
         InLen += got;
         atEnd = got < want || InLen >= FileSize;
