@@ -197,6 +197,16 @@ private:
     void HandOverHexLine(HexLineState& state, bool lineEnds);
     // Appends the parsed bytes of one line of text to OutBuf.
     void ParseHexLine(std::string_view line);
+    // A line longer than a piece of input is parsed in parts: its start as
+    // far as it can be (ParseHexLineStart returns how many characters that
+    // took), then the rest with its end (ParseHexLineEnd).
+    struct HexLineStart {
+        bool begun = false;      // the line's first pair is behind
+        bool commented = false;  // a comment began: the rest is dropped
+    };
+    std::int64_t ParseHexLineStart(std::string_view part, HexLineStart& start);
+    void ParseHexLineEnd(std::string_view line, HexLineStart& start);
+    const char* ParseHexPairs(std::string_view text, bool firstPairHere, bool& commented);
     // Makes InBuf hold at least a piece of input, or the whole of a smaller one.
     void ReserveInputPiece() {
         const std::int64_t piece = FileSize < InputPiece ? FileSize : InputPiece;

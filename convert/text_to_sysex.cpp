@@ -86,8 +86,10 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
     InLen = 0;
     ReserveInputPiece();
     // A line not yet ended waits at the front of InBuf for the rest of it;
-    // InBuf grows for a line longer than a piece.
+    // one longer than a piece is parsed as far as it can be, so that only a
+    // character or so of it waits (lineStart remembers how it began).
     std::int64_t held = 0;
+    HexLineStart lineStart;
     for (bool atEnd = false; !atEnd;) {
         const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
         if (held + want > InBuf.size()) InBuf.Grow(held + want, held);
@@ -96,29 +98,65 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
         atEnd = got < want || InLen >= FileSize;
         const std::int64_t size = held + got;
         const std::int64_t whole = atEnd ? size : WholeLinesLength(InBuf.data(), size, held);
+        const char* const text = reinterpret_cast<const char*>(InBuf.data());
 
-        // The lines are parsed where they lie, as TextLines would hold them.
-        LineSplitter lines(std::string_view(reinterpret_cast<const char*>(InBuf.data()), static_cast<std::size_t>(whole)));
-        for (std::string_view line; lines.Next(line);) ParseHexLine(line);
-        held = size - whole;
-        if (whole > 0) std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(held));
+        // The lines are parsed where they lie, as TextLines would hold them;
+        // the first may be the end of a line begun in an earlier piece.
+        LineSplitter lines(std::string_view(text, static_cast<std::size_t>(whole)));
+        for (std::string_view line; lines.Next(line); lineStart = {}) ParseHexLineEnd(line, lineStart);
+
+        // What is left has no line break, but for a CR at its very end.
+        std::int64_t left = size - whole;
+        if (left >= InputPiece) {
+            const std::int64_t open = text[size - 1] == '\r' ? left - 1 : left;
+            const std::int64_t parsed = ParseHexLineStart(std::string_view(text + whole, static_cast<std::size_t>(open)), lineStart);
+            std::memmove(InBuf.data(), InBuf.data() + whole + parsed, static_cast<std::size_t>(left - parsed));
+            held = left - parsed;
+        } else {
+            if (whole > 0) std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(left));
+            held = left;
+        }
     }
 }
 
 void ConversionJob::ParseHexLine(std::string_view line) {
+    HexLineStart fresh;
+    ParseHexLineEnd(line, fresh);
+}
+
+void ConversionJob::ParseHexLineEnd(std::string_view line, HexLineStart& start) {
+    if (start.commented) return;
     // Upper-casing changes neither the length nor the comment markers,
     // so it is left to the one place its result shows: an error message.
     const std::string_view text = TrimView(line);
+    ParseHexPairs(text, !start.begun, start.commented);
+}
 
-    // The comment is looked for only at the first pair that is not two hex
-    // digits: no marker is a hex digit, so the pairs before it are those of
-    // the line cut at its comment, and most lines have no comment at all.
-    // The first pair may end in a blank before a comment; after it the
-    // blanks around what is left are stepped over, as trimming it would.
-    bool cutFound = false;
+std::int64_t ConversionJob::ParseHexLineStart(std::string_view part, HexLineStart& start) {
+    if (start.commented) return static_cast<std::int64_t>(part.size());
+    // Trimmed as a whole line would be: blanks at the start are stepped over
+    // as trimming or the pair loop would, and blanks at the end wait, with
+    // what is left of a pair, for what follows them, which decides whether
+    // they end the line or come between pairs.
+    const std::string_view text = TrimView(part);
+    const char* const stop = ParseHexPairs(text, !start.begun, start.commented);
+    if (start.commented) return static_cast<std::int64_t>(part.size());
+    if (stop != text.data()) start.begun = true;
+    return static_cast<std::int64_t>(stop - part.data());
+}
+
+// The pair loop over text, trimmed at its start (and at its end when the
+// line ends with it), up to where fewer than two characters are left. The
+// comment is looked for only at the first pair that is not two hex digits:
+// no marker is a hex digit, so the pairs before it are those of the line cut
+// at its comment, and most lines have no comment at all. The line's first
+// pair may end in a blank before a comment; after it the blanks around what
+// is left are stepped over, as trimming it would.
+const char* ConversionJob::ParseHexPairs(std::string_view text, bool firstPairHere, bool& commented) {
     const char* p = text.data();
     const char* end = p + text.size();
     const char* trimmedEnd = end;
+    bool cutLookedFor = false;
     while (end - p >= 2) {
         // Each pair takes two characters, so what is left fits in half its
         // size; a long line gets its room a slice at a time, so that a
@@ -133,11 +171,15 @@ void ConversionJob::ParseHexLine(std::string_view line) {
             if ((high | low) >= 0) {
                 *out++ = static_cast<std::uint8_t>(high << 4 | low);
             } else {
-                if (!cutFound) {
-                    cutFound = true;
+                if (!cutLookedFor) {
+                    cutLookedFor = true;
                     const std::string_view cut = text.substr(0, CommentStart(text));
-                    trimmedEnd = cut.data() + TrimView(cut).size();
-                    end = p == text.data() ? cut.data() + cut.size() : (trimmedEnd > p ? trimmedEnd : p);
+                    if (cut.size() < text.size()) {
+                        commented = true;
+                        trimmedEnd = cut.data() + TrimView(cut).size();
+                    }
+                    end = firstPairHere && p == text.data() ? cut.data() + cut.size()
+                                                            : (trimmedEnd > p ? trimmedEnd : p);
                     if (end - p < 2) break;
                 }
                 OutLen = out - OutBuf.data();
@@ -149,6 +191,7 @@ void ConversionJob::ParseHexLine(std::string_view line) {
         }
         OutLen = out - OutBuf.data();
     }
+    return p;
 }
 
 }  // namespace quorvel

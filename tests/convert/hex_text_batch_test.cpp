@@ -175,6 +175,57 @@ TEST_F(HexTextBatch, MalformedPairInALaterPieceRaisesTheSameErrorAndWritesNothin
     EXPECT_TRUE(fs::is_empty(dir / "out"));  // neither an output nor a temporary file
 }
 
+// A line longer than a piece is parsed a piece at a time. What ends a piece
+// there (a lone character, blanks, a pair cut in two, a comment, a malformed
+// pair, a CR) must be read as it is in the whole line.
+TEST_F(HexTextBatch, LongLineAcrossPiecesGivesTheBytesAndErrorOfTheWholeLine) {
+    fs::create_directory(dir.path() / "out");
+    const std::vector<std::string> probes = {
+        "4 ;x 41", "4  ; 5", "F0 4 \r\n41", "41 4", "4 1", "  41  ", "41;4", "F7. x", "zz", "4 z", "4\r41 ",
+        "/", "1 2 3 4", "\r\n", "41\r\n\r\n", "414141 z",
+    };
+    for (const std::string& probe : probes) {
+        for (int shift = -4; shift <= 4; ++shift) {
+            for (const std::string& filler : {std::string("41 "), std::string("4142")}) {
+                std::string text;
+                while (text.size() + filler.size() < Piece + shift - probe.size() / 2) text += filler;
+                text.append(Piece + shift - probe.size() / 2 - text.size(), ' ');
+                text += probe;
+                while (text.size() < Piece + Piece / 2) text += filler;
+                text += "F7\r\n";
+                const Bytes bytes(text.begin(), text.end());
+                WriteBytes(dir / "t.txt", bytes);
+
+                FakeRun whole(ctTextToSysex);
+                whole.job.TextLines.SetText(text);
+                std::string expectedError;
+                try {
+                    whole.job.ParseHexText();
+                } catch (const EConvertError& e) {
+                    expectedError = e.Message();
+                }
+                const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
+
+                FakeRun& r = Prepare(ctTextToSysex, {"t.txt"});
+                std::string error;
+                try {
+                    r.job.bOpenFilesClick();
+                } catch (const EConvertError& e) {
+                    error = e.Message();
+                }
+                const std::string where = "probe \"" + probe + "\" at " + std::to_string(shift) + " with " + filler;
+                EXPECT_EQ(error, expectedError) << where;
+                if (expectedError.empty()) {
+                    EXPECT_EQ(ReadBytes(dir / "out/t.SYX"), expected) << where;
+                } else {
+                    EXPECT_FALSE(fs::exists(dir / "out/t.SYX")) << where;
+                }
+                fs::remove(dir / "out/t.SYX");
+            }
+        }
+    }
+}
+
 TEST_F(HexTextBatch, DumpReadInPiecesGivesTheTextOfTheWholeDump) {
     fs::create_directory(dir.path() / "out");
     std::mt19937 rng(7);
