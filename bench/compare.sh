@@ -65,8 +65,10 @@ measure() {
     END { print label, s, rss }' "$work/time.txt" >>"$results"
 }
 
-# Page cache warm: every input read once before the first timed run.
+# Page cache warm: every input read once before the first timed run, and
+# the inputs on the disk, so that no writeback of them runs during a timing.
 cat "$in"/* >/dev/null
+sync
 
 echo "compare.sh: $runs runs of each command" >&2
 for ((r = 1; r <= runs; r++)); do
@@ -87,6 +89,7 @@ done
 
 benchjson=$work/bench.json
 if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
+  sync
   echo "compare.sh: quorvel_bench at 1, 2, 4, ... 256 MiB (several minutes)" >&2
   "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
     --benchmark_format=json >"$benchjson" 2>/dev/null

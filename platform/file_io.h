@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading and safe whole-file writing.
+// Reading files, and writing them so that a file appears whole or not at all.
 
 #include <cstddef>
 #include <cstdint>
