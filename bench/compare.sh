@@ -55,14 +55,18 @@ measure() {
     redirect=${*: -1}
     set -- "${@:1:$(($# - 2))}"
   fi
+  # /usr/bin/time tells the peak memory, but the time only to 10 ms, as
+  # long as a whole cp of 256 MiB here: the clock is read around it instead.
+  local start end
+  start=$(date +%s%N)
   if ! /usr/bin/time -v -o "$work/time.txt" "$@" >"$redirect"; then
     echo "compare.sh: $label failed" >&2
     exit 2
   fi
-  awk -v label="$label" '
-    /Elapsed \(wall clock\)/ { n = split($NF, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i] }
+  end=$(date +%s%N)
+  awk -v label="$label" -v ns=$((end - start)) '
     /Maximum resident set size/ { rss = $NF }
-    END { print label, s, rss }' "$work/time.txt" >>"$results"
+    END { printf "%s %.4f %s\n", label, ns / 1e9, rss }' "$work/time.txt" >>"$results"
 }
 
 # Page cache warm: every input read once before the first timed run, and
@@ -91,7 +95,11 @@ benchjson=$work/bench.json
 if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
   sync
   echo "compare.sh: quorvel_bench at 1, 2, 4, ... 256 MiB (several minutes)" >&2
-  "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
+  # On one processor: the sizes are compared with each other, and the two
+  # processors of a virtual machine need not run at the same speed.
+  pin=()
+  command -v taskset >/dev/null && pin=(taskset -c 0)
+  "${pin[@]}" "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
     --benchmark_format=json >"$benchjson" 2>/dev/null
 fi
 
