@@ -242,9 +242,7 @@ TEST_F(HexTextBatch, DumpReadInPiecesGivesTheTextOfTheWholeDump) {
     WriteBytes(dir / "d.syx", dump);
 
     FakeRun whole(ctSysexToText);
-    whole.job.FileSize = whole.job.InLen = static_cast<std::int64_t>(dump.size());
-    whole.job.InBuf.Allocate(whole.job.FileSize + 1);
-    std::copy(dump.begin(), dump.end(), whole.job.InBuf.data());
+    LoadInput(whole.job, dump);
     whole.job.FormatHexText();
     whole.job.TextLines.SaveToFile(dir / "expected.txt");
 

@@ -53,13 +53,9 @@ protected:
     template <class Convert>
     static Bytes InMemory(int type, const Bytes& input, Convert convert) {
         FakeRun run(type);
-        ConversionJob& job = run.job;
-        job.FileSize = job.InLen = static_cast<std::int64_t>(input.size());
-        job.InBuf.Allocate(job.FileSize + 1);
-        std::memcpy(job.InBuf.data(), input.data(), input.size());
-        job.OutBuf.Allocate(2 * job.FileSize);
-        convert(job);
-        return Bytes(job.OutBuf.data(), job.OutBuf.data() + job.OutLen);
+        LoadInput(run.job, input);
+        convert(run.job);
+        return Bytes(run.job.OutBuf.data(), run.job.OutBuf.data() + run.job.OutLen);
     }
 
     TempDir dir;
