@@ -105,7 +105,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         // that cannot be created shows there, after the conversion, as it
         // would if it were written at that point.
         AtomicFileWriter output(OutputPath(type));
-        if (IsConversionType(type)) output.Open();
+        output.Open();
 
         // A run that an exception leaves keeps no file-sized buffers alive,
         // and no temporary file.
@@ -120,18 +120,19 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         HeaderTag.clear();
         if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
 
-        ConvertCurrentFile(type, IsConversionType(type) ? &output : nullptr, input);
+        ConvertCurrentFile(type, output, input);
         WriteOutputFile();
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
     }
 }
 
-void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input) {
+void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input) {
     outputProduced_ = IsConversionType(type);
+    StartOut();  // a type that converts nothing hands over nothing
     // Text to Midi reads its parsed bytes back whole, so only the image it
     // builds from them is streamed.
-    StreamOutputTo(type == ctTextToMidi ? nullptr : output);
+    StreamOutputTo(type == ctTextToMidi ? nullptr : &output);
     switch (type) {
         case ctMidiToSysex:
             if (HeaderTag != MidiHeaderTag) {
@@ -155,7 +156,7 @@ void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter* output, ReadO
             break;
         case ctTextToMidi:
             ParseHexTextFrom(input);
-            StreamOutputTo(output);
+            StreamOutputTo(&output);
             BuildSmfFromBytes();
             break;
         default:
@@ -212,20 +213,10 @@ void ConversionJob::WriteOutputFile() {
     // its own to write.
     if (IsConversionType(type) && !outputProduced_) return;
 
-    std::string reason;
-    bool written;
-    if (outStream_) {
-        HandOverOut();
-        written = outStream_->Commit();
-        reason = outStream_->Reason();
-    } else if (type == ctSysexToText) {
-        TextLines.SaveToFile(path);
-        return;
-    } else {
-        written = WriteFileAtomically(path, OutBuf.data(), static_cast<std::size_t>(OutLen), &reason);
-    }
-    if (written) return;
-    // The same failures as the lines' own save and the buffer's write.
+    HandOverOut();
+    if (outStream_->Commit()) return;
+    // A hex text fails as saving its lines would; the other types with the box.
+    const std::string& reason = outStream_->Reason();
     if (type == ctSysexToText) throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
     ErrorText = "Failed to Open File to write\n" + path;
     host_.ShowErrorBox(ErrorText, reason);

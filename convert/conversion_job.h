@@ -78,7 +78,8 @@ public:
     // on from there find the later F0s themselves, in the same pass that
     // uses them.
     void IndexFirstSysexStart(std::int64_t start);
-    // Writes the current file's output into the output folder.
+    // Makes the current file's output, streamed to the file the batch run
+    // opened for it, the output in the output folder.
     void WriteOutputFile();
 
     // From now on the output goes to the given open file as it is built, and
@@ -213,7 +214,7 @@ private:
         if (InBuf.size() < piece + 1) InBuf.Allocate(piece + 1);
     }
 
-    void ConvertCurrentFile(int type, AtomicFileWriter* output, ReadOnlyFile& input);
+    void ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input);
     std::string OutputPath(int type);
     void MakeRoomOut(std::int64_t extra);
     void HandOverOut();
