@@ -2,7 +2,7 @@
 // dump of F0 bytes alone, the output streamed to a file; the size is the
 // size of the dump.
 
-#include "bench/bench_files.h"
+#include "bench/bench_batch.h"
 #include "bench/bench_inputs.h"
 
 namespace {
@@ -10,15 +10,13 @@ namespace {
 using namespace quorvel::bench;
 
 void BM_MidiToSysex(benchmark::State& state, Bytes (*make)(std::int64_t)) {
-    NullHost host;
-    quorvel::ConversionJob job(host);
-    LoadInput(job, SmfOf(make(state.range(0))));
-    BenchFiles files;
-    files.Run(state, job, [&] {
+    BenchBatch batch(state.range(0));
+    batch.LoadInputs(SmfOf(make(state.range(0))));
+    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile&, quorvel::AtomicFileWriter&) {
         job.SkipToFirstSysex();
         job.ExtractSysexFromSmf();
     });
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.InLen);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().InLen);
 }
 BENCHMARK_CAPTURE(BM_MidiToSysex, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_MidiToSysex, F0Dense, F0Dump)->Apply(QuorvelSizes);

@@ -1,7 +1,7 @@
 // Sysex to Midi as the batch run calls it, the output streamed to a file:
 // typical dumps and dumps of F0 bytes alone (one event per input byte).
 
-#include "bench/bench_files.h"
+#include "bench/bench_batch.h"
 #include "bench/bench_inputs.h"
 
 namespace {
@@ -9,15 +9,13 @@ namespace {
 using namespace quorvel::bench;
 
 void BM_SysexToMidi(benchmark::State& state, Bytes (*make)(std::int64_t)) {
-    NullHost host;
-    quorvel::ConversionJob job(host);
-    LoadInput(job, make(state.range(0)));
-    BenchFiles files;
-    files.Run(state, job, [&] {
+    BenchBatch batch(state.range(0));
+    batch.LoadInputs(make(state.range(0)));
+    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile&, quorvel::AtomicFileWriter&) {
         job.IndexFirstSysexStart(0);
         job.BuildSmfFromSysex();
     });
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.InLen);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().InLen);
 }
 BENCHMARK_CAPTURE(BM_SysexToMidi, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_SysexToMidi, F0Dense, F0Dump)->Apply(QuorvelSizes);

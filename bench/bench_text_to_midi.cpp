@@ -3,7 +3,7 @@
 // 48-character lines and in one line, and on the text of channel messages
 // (one small event every three bytes, the most events per byte).
 
-#include "bench/bench_files.h"
+#include "bench/bench_batch.h"
 #include "bench/bench_inputs.h"
 
 namespace {
@@ -23,22 +23,18 @@ std::string ChannelText(std::int64_t size) {
 }
 
 void BM_TextToMidi(benchmark::State& state, int kind) {
-    NullHost host;
-    quorvel::ConversionJob job(host);
     const std::int64_t size = state.range(0);
-    const std::string text = kind == 2 ? ChannelText(size) : HexText(size, kind == 1);
-    job.FileSize = static_cast<std::int64_t>(text.size());
-    BenchFiles files;
-    files.WriteInput(text);
-    files.Run(state, job, [&] {
-        quorvel::AtomicFileWriter* const output = files.Output();
+    BenchBatch batch(size);
+    batch.WriteInputs(kind == 2 ? ChannelText(size) : HexText(size, kind == 1));
+    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile& input, quorvel::AtomicFileWriter& output) {
+        // The text is parsed whole before the image is built from it.
         job.StreamOutputTo(nullptr);
-        job.ParseHexTextFrom(files.Input());
-        job.StreamOutputTo(output);
+        job.ParseHexTextFrom(input);
+        job.StreamOutputTo(&output);
         job.BuildSmfFromBytes();
     });
-    state.counters["image_bytes"] = static_cast<double>(job.OutputLength());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * job.FileSize);
+    state.counters["image_bytes"] = static_cast<double>(batch.FirstJob().OutputLength());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
 BENCHMARK_CAPTURE(BM_TextToMidi, Lines48, 0)->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_TextToMidi, OneLine, 1)->Apply(QuorvelSizes);

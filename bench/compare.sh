@@ -9,9 +9,10 @@
 #   RUNS=5 SIZE_MIB=256 BENCH=1 WORK_DIR=/tmp bench/compare.sh
 #
 # RUNS: timed runs of each command (median taken); SIZE_MIB: input size;
-# BENCH=0 leaves out the quorvel_bench part (BENCH_REPETITIONS, default 5,
-# of which the fastest counts); WORK_DIR: where the inputs go
-# (a temporary folder in it is removed at the end). Needs python3, xxd and
+# BENCH=0 leaves out the quorvel_bench part (BENCH_ROUNDS, default 5, runs
+# of it, the median ratio counts; KEEP_BENCH=DIR keeps their JSON there);
+# WORK_DIR: where the inputs go (a temporary folder in it is removed at the
+# end). Needs python3, xxd and
 # /usr/bin/time (Debian package time).
 set -euo pipefail
 
@@ -91,20 +92,25 @@ for ((r = 1; r <= runs; r++)); do
   measure s2t_f0 "$convert" -t sysex-to-text -o "$out" "$in/f0.syx"
 done
 
-benchjson=$work/bench.json
+benchjson=$work/bench
 if [[ ${BENCH:-1} != 0 && -x $bench ]]; then
   sync
-  echo "compare.sh: quorvel_bench at 1, 2, 4, ... 256 MiB (several minutes)" >&2
+  rounds=${BENCH_ROUNDS:-5}
+  echo "compare.sh: $rounds rounds of quorvel_bench at 1, 2, 4, ... 256 MiB (several minutes each)" >&2
   # On one processor: the sizes are compared with each other, and the two
   # processors of a virtual machine need not run at the same speed.
   pin=()
   command -v taskset >/dev/null && pin=(taskset -c 0)
-  "${pin[@]}" "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time=0.3 \
-    --benchmark_format=json >"$benchjson" 2>/dev/null
+  # Each round measures every size of a case one after the other, so that
+  # the sizes compared with each other run seconds apart, not minutes.
+  for ((r = 1; r <= rounds; r++)); do
+    "${pin[@]}" "$bench" --benchmark_min_time=0.3 --benchmark_format=json >"$benchjson.$r.json" 2>/dev/null
+  done
+  [[ -n ${KEEP_BENCH:-} ]] && mkdir -p "$KEEP_BENCH" && cp "$benchjson".*.json "$KEEP_BENCH"/
 fi
 
 python3 - "$results" "$size" "$benchjson" "$in" <<'EOF'
-import json, math, os, statistics, sys
+import glob, json, math, os, statistics, sys
 
 results, size, benchjson, indir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 times, rss = {}, {}
@@ -153,27 +159,31 @@ memory("t2s_48", "Text to Sysex, 48-char lines", 8, 0, "lines48.txt")
 memory("t2s_1", "Text to Sysex, one line", 8, 0, "oneline.txt")
 memory("t2m_48", "Text to Midi, 48-char lines", 8, 0, "lines48.txt")
 
-if os.path.exists(benchjson) and os.path.getsize(benchjson) > 0:
+rounds = sorted(glob.glob(benchjson + ".*.json"))
+if rounds:
+    # cases[name][round][size]: CPU time per input byte.
     cases = {}
-    # The fastest repetition: other work on the machine only ever adds time.
-    for b in json.load(open(benchjson))["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        name, arg = b["run_name"].rsplit("/", 1)
-        per_byte = b["cpu_time"] / int(arg)
-        known = cases.setdefault(name, {})
-        known[int(arg)] = min(known.get(int(arg), per_byte), per_byte)
+    for r, path in enumerate(rounds):
+        for b in json.load(open(path))["benchmarks"]:
+            if b.get("run_type") != "iteration":
+                continue
+            name, arg = b["run_name"].rsplit("/", 1)
+            cases.setdefault(name, {}).setdefault(r, {})[int(arg)] = b["cpu_time"] / int(arg)
     # Linear cost: each doubling of the input doubles the time within 15%,
     # so the cost per byte changes by at most that much from one size to the
-    # next (per doubling, where sizes are further apart).
-    for name, per_byte in sorted(cases.items()):
-        sizes = sorted(per_byte)
+    # next (per doubling, where sizes are further apart). Each round gives
+    # its own ratio of neighbouring sizes, measured seconds apart; the median
+    # over the rounds leaves out a round that a busy moment of the machine
+    # hit at one of the two sizes.
+    for name, by_round in sorted(cases.items()):
+        sizes = sorted(set.intersection(*(set(p) for p in by_round.values())))
         if len(sizes) < 2:
             continue
         steps = []
         for a, b in zip(sizes, sizes[1:]):
             doublings = math.log2(b / a)
-            steps.append(((per_byte[b] / per_byte[a]) ** (1 / doublings), b))
+            ratio = statistics.median((p[b] / p[a]) ** (1 / doublings) for p in by_round.values())
+            steps.append((ratio, b))
         low, high = min(r for r, _ in steps), max(r for r, _ in steps)
         worst = max(steps, key=lambda s: abs(s[0] - 1))
         ok = 0.85 <= low and high <= 1.15
