@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "convert/conversion_job.h"
 #include "convert/silent_host.h"
+#include "tests/support/load_input.h"
 
 namespace quorvel::bench {
 
@@ -60,18 +60,6 @@ inline Bytes ChannelMessages(std::int64_t size) {
         bytes[i] = at == 0 ? 0x90 : static_cast<std::uint8_t>(at == 1 ? (i / 3) % 128 : 0x64);
     }
     return bytes;
-}
-
-// Puts bytes into the job as the batch run does after reading a file.
-inline void LoadInput(ConversionJob& job, const std::uint8_t* bytes, std::int64_t size) {
-    job.FileSize = size;
-    job.InBuf.Allocate(job.FileSize + 1);
-    if (size > 0) std::memcpy(job.InBuf.data(), bytes, static_cast<std::size_t>(size));
-    job.InLen = job.FileSize;
-    job.OutBuf.Allocate(2 * job.FileSize);
-}
-inline void LoadInput(ConversionJob& job, const Bytes& bytes) {
-    LoadInput(job, bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
 // The Standard MIDI File that Sysex to Midi makes of a dump.

@@ -1,7 +1,5 @@
 #include "tests/support/fake_host.h"
 
-#include <cstring>
-
 namespace quorvel::test {
 
 bool ScriptedDialog::Execute() {
@@ -22,13 +20,6 @@ FakeRun::FakeRun(int type) {
     host.type = type;
     if (type >= 0 && type < ConversionTypeCount)
         job.BaseCaption = std::string(ConversionTypeCaption(static_cast<TConversionType>(type)));
-}
-
-void LoadInput(ConversionJob& job, const Bytes& bytes) {
-    job.FileSize = job.InLen = static_cast<std::int64_t>(bytes.size());
-    job.InBuf.Allocate(job.FileSize + 1);
-    if (!bytes.empty()) std::memcpy(job.InBuf.data(), bytes.data(), bytes.size());
-    job.OutBuf.Allocate(2 * job.FileSize);
 }
 
 }  // namespace quorvel::test

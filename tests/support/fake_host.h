@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion_job.h"
+#include "tests/support/load_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -46,9 +47,5 @@ struct FakeRun {
     ConversionJob job{host};
     explicit FakeRun(int type);
 };
-
-// Puts bytes into the job as the batch run does after reading a file whole,
-// with the output buffer of twice their size.
-void LoadInput(ConversionJob& job, const Bytes& bytes);
 
 }  // namespace quorvel::test
