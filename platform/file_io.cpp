@@ -1,8 +1,9 @@
 #include "platform/file_io.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -26,16 +28,76 @@ constexpr std::int64_t SplitReadMinimum = std::int64_t{16} << 20;
 
 std::string SystemReason(int err) { return std::strerror(err); }
 
+// Symlinks followed at most, as the kernel does when it opens a path.
+constexpr int MaxLinkHops = 40;
+
+// FollowLinks' answer for a symlink whose end is missing.
+constexpr int DanglingLink = -1;
+
+// A file written in place first goes to the temporary folder, readable by
+// the writer alone; so does a replacement until it has the old file's mode.
+constexpr mode_t OwnerOnly = 0600;
+// A new file: the umask takes from this what the user wants kept private.
+constexpr mode_t NewFileMode = 0666;
+
 // The folder part of a path, with its trailing separator, or "" for a bare name.
 std::string FolderOf(const std::string& path) {
     const auto cut = path.find_last_of(PathSeparator);
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-std::string TempNameBeside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    return FolderOf(target) + ".quorvel-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + ".tmp";
+// The system's temporary folder, with its trailing separator.
+std::string TemporaryFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = dir && *dir ? dir : P_tmpdir;
+    if (folder.back() != PathSeparator) folder += PathSeparator;
+    return folder;
+}
+
+// Follows the symlinks that path ends in, as opening it would, into *file,
+// so that what they lead to is replaced and the links stay. 0, DanglingLink,
+// or the system's error number.
+int FollowLinks(const std::string& path, std::string* file) {
+    *file = path;
+    for (int hops = 0; hops <= MaxLinkHops; ++hops) {
+        struct stat st {};
+        // Any other fault of the path shows when the file is created.
+        if (::lstat(file->c_str(), &st) != 0) return hops > 0 && errno == ENOENT ? DanglingLink : 0;
+        if (!S_ISLNK(st.st_mode)) return 0;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(file->c_str(), link.data(), link.size());
+        if (n < 0) return errno;
+        if (n == 0 || static_cast<std::size_t>(n) == link.size()) return ENAMETOOLONG;
+        link.resize(static_cast<std::size_t>(n));
+        *file = link.front() == PathSeparator ? link : FolderOf(*file) + link;
+    }
+    return ELOOP;
+}
+
+// Gives a replacement the old file's owner, group and mode, as far as the
+// writer may. It was made private to the writer, so whatever is refused
+// leaves it no more open than before.
+void TakeOwnerAndMode(int fd, const struct stat& old) {
+    // Only root may give a file away; the owner may still give it a group
+    // that he belongs to.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After fchown, which clears the set-id bits.
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+// Writes every byte, in pieces, at offset or at the current position for a
+// negative offset. 0, or the system's error number.
+int WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
+    while (count > 0) {
+        const std::size_t piece = count < WritePiece ? count : WritePiece;
+        const ssize_t n = offset < 0 ? ::write(fd, bytes, piece) : ::pwrite(fd, bytes, piece, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        if (offset >= 0) offset += n;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -131,30 +193,40 @@ AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(targe
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open() {
-    if (target_.empty() || target_.back() == PathSeparator) {
-        reason_ = SystemReason(EISDIR);
+    if (target_.empty() || target_.back() == PathSeparator) return Fail(EISDIR);
+    const int followed = FollowLinks(target_, &path_);
+    if (followed == DanglingLink) {
+        // A name that the user made point elsewhere is not quietly turned
+        // into a file of its own.
+        reason_ = "Not writing through dangling symlink";
         return false;
     }
+    if (followed != 0) return Fail(followed);
     struct stat st {};
-    replacing_ = ::stat(target_.c_str(), &st) == 0;
+    replacing_ = ::stat(path_.c_str(), &st) == 0;
+    const bool regular = replacing_ && S_ISREG(st.st_mode);
     if (replacing_) {
-        if (S_ISDIR(st.st_mode)) {
-            reason_ = SystemReason(EISDIR);
-            return false;
-        }
+        if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
         // Creating over a read-only file fails; replacing it by rename would not.
-        if (::access(target_.c_str(), W_OK) != 0) {
-            reason_ = SystemReason(errno);
-            return false;
-        }
+        if (::access(path_.c_str(), W_OK) != 0) return Fail(errno);
+        // A new file would leave the other names with the old bytes.
+        if (regular && st.st_nlink > 1) return OpenInPlace();
     }
-    temp_ = TempNameBeside(target_);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        reason_ = SystemReason(errno);
-        temp_.clear();
-        return false;
-    }
+    const int err = temp_.Create(FolderOf(path_), replacing_ ? OwnerOnly : NewFileMode);
+    // A file that its user may write, in a folder where he may not create one.
+    if (err == EACCES && regular) return OpenInPlace();
+    if (err != 0) return Fail(err);
+    fd_ = temp_.Fd();
+    if (replacing_) TakeOwnerAndMode(fd_, st);
+    return true;
+}
+
+bool AtomicFileWriter::OpenInPlace() {
+    inPlaceFd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (inPlaceFd_ < 0) return Fail(errno);
+    // The new bytes wait aside until Commit, so that a run stopped half-way
+    // leaves the file as it was. Without room aside they go straight in.
+    fd_ = temp_.Create(TemporaryFolder(), OwnerOnly) == 0 ? temp_.Fd() : inPlaceFd_;
     return true;
 }
 
@@ -166,55 +238,61 @@ bool AtomicFileWriter::WriteAt(std::int64_t offset, const void* data, std::size_
 
 bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t offset) {
     if (fd_ < 0 || failed_) return false;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (count > 0) {
-        const std::size_t piece = count < WritePiece ? count : WritePiece;
-        const ssize_t n = offset < 0 ? ::write(fd_, bytes, piece) : ::pwrite(fd_, bytes, piece, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            reason_ = SystemReason(n < 0 ? errno : ENOSPC);
-            failed_ = true;
-            return false;
-        }
-        if (offset >= 0) offset += n;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const int err = WriteAll(fd_, static_cast<const std::uint8_t*>(data), count, offset);
+    if (err == 0) return true;
+    reason_ = SystemReason(err);
+    failed_ = true;
+    return false;
 }
 
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0 || failed_) return false;
+    if (inPlaceFd_ >= 0) return CommitInPlace();
     // A crash soon after the rename could otherwise leave an empty file
     // where the earlier one was. A new name has no earlier file to lose, and
     // the flush would cost as much as writing the file, so only a
     // replacement waits for the disk.
-    if (replacing_ && ::fsync(fd_) != 0 && errno != EINVAL) {
-        reason_ = SystemReason(errno);
-        Discard();
-        return false;
-    }
-    const int closed = ::close(fd_);
+    if (replacing_ && ::fdatasync(fd_) != 0 && errno != EINVAL) return Fail(errno);
+    const int err = temp_.Publish(path_);
     fd_ = -1;
-    if (closed != 0) {
-        reason_ = SystemReason(errno);
-        Discard();
-        return false;
+    return err == 0 || Fail(err);
+}
+
+bool AtomicFileWriter::CommitInPlace() {
+    // Writes only append or patch what is there, so the position is the end.
+    const off_t length = ::lseek(fd_, 0, SEEK_CUR);
+    if (length < 0) return Fail(errno);
+    if (fd_ != inPlaceFd_) {
+        std::vector<std::uint8_t> piece(WritePiece);
+        for (off_t at = 0; at < length;) {
+            const ssize_t n = ::pread(fd_, piece.data(), piece.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Fail(n < 0 ? errno : EIO);
+            const int err = WriteAll(inPlaceFd_, piece.data(), static_cast<std::size_t>(n), at);
+            if (err != 0) return Fail(err);
+            at += n;
+        }
     }
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-        reason_ = SystemReason(errno);
-        Discard();
-        return false;
-    }
-    temp_.clear();
+    if (::ftruncate(inPlaceFd_, length) != 0) return Fail(errno);
+    if (::fdatasync(inPlaceFd_) != 0 && errno != EINVAL) return Fail(errno);
+    const int closed = ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
+    if (closed != 0) return Fail(errno);
+    Discard();
     return true;
 }
 
+bool AtomicFileWriter::Fail(int err) {
+    reason_ = SystemReason(err);
+    Discard();
+    return false;
+}
+
 void AtomicFileWriter::Discard() {
-    if (fd_ >= 0) ::close(fd_);
+    temp_.Discard();
+    if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
+    inPlaceFd_ = -1;
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t count, std::string* reason) {

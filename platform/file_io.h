@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/temporary_file.h"
+
 namespace quorvel {
 
 // A file opened for reading only. Closed when the object goes.
@@ -37,8 +39,15 @@ private:
 
 // Writes a file so that it appears whole or not at all: the bytes go to a
 // temporary file in the target's folder, which replaces the target only when
-// Commit succeeds. Dropping the object before Commit removes the temporary
+// Commit succeeds. Dropping the object before Commit discards the temporary
 // file and leaves any earlier target untouched.
+//
+// Replacing keeps what the file's owner set: a symlink is written through to
+// its target, and the new file takes the old one's mode (and owner and group
+// where the writer may set them). A file that a replacement would split from
+// its other hard links, or whose folder takes no new file, is written in
+// place at Commit; its new bytes wait in an unnamed file of the system's
+// temporary folder until then. A new file gets 0666 less the umask.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string target);
@@ -47,30 +56,36 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // False, with a reason, when the target cannot be written: its folder is
-    // missing or read-only, it names a folder, or it is a read-only file.
+    // missing or read-only, it names a folder, it is a read-only file or a
+    // symlink that leads nowhere.
     bool Open();
     // Appends to what was written; after a failure every later write fails
     // too, and Commit reports the first reason.
     bool Write(const void* data, std::size_t count);
     // Overwrites bytes already written, at offset from the file's start.
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
-    // Renames the file over the target; when that replaces an earlier file,
-    // flushes it to disk first.
+    // Puts the bytes in place of the target; when that replaces an earlier
+    // file, flushes them to disk first.
     bool Commit();
 
     const std::string& Reason() const { return reason_; }
     const std::string& Target() const { return target_; }
 
 private:
+    bool Fail(int err);
+    bool OpenInPlace();
+    bool CommitInPlace();
     void Discard();
     // Writes every byte at offset, or at the end for a negative offset.
     bool Put(const void* data, std::size_t count, std::int64_t offset);
 
     std::string target_;
-    std::string temp_;
-    int fd_ = -1;
+    std::string path_;            // the file written: the target, its links followed
+    TemporaryFile temp_;
+    int fd_ = -1;                 // where Put writes: temp_, or the target itself
+    int inPlaceFd_ = -1;          // the target, open for writing in place
     bool failed_ = false;
-    bool replacing_ = false;    // the target existed when the writer opened
+    bool replacing_ = false;      // the target existed when the writer opened
     std::string reason_;
 };
 
