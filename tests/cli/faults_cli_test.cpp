@@ -5,7 +5,11 @@
 // EFBIG once the file reaches it, as a full disk fails with ENOSPC).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 
@@ -104,6 +108,46 @@ INSTANTIATE_TEST_SUITE_P(Types, ReadOnlyOutput,
                                            ReadOnlyCase{"SysexToText", "sysex-to-text", "b.TXT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DanglingLinkOutput, IsRefusedWithTheWriteFailureAndStaysALink) {
+    TempDir dir;
+    WriteBytes(dir / "b.syx", Hex("F0 7E 7F 09 01 F7"));  // GM system on
+    fs::create_symlink("gone/b.MID", dir / "b.MID");
+    const CommandResult r = RunCli("-t sysex-to-midi b.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + (dir / "b.MID") +
+                         "\nquorvel-convert: Not writing through dangling symlink\n");
+    EXPECT_EQ(fs::read_symlink(dir / "b.MID"), "gone/b.MID");
+    EXPECT_EQ(FolderContents(dir.path().string()), (std::vector<std::string>{"b.MID", "b.syx"}));
+}
+
+// An output that the user may write, in a folder where he may create no
+// file: it is written in place, so it keeps its inode, owner and mode, and
+// nothing else appears beside it.
+TEST_F(PermissionFault, WritableOutputInAClosedFolderIsWrittenInPlace) {
+    const std::string output = dir / "out/b.MID";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(output.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    } else {
+        fs::permissions(dir.path() / "out", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    ::chmod(output.c_str(), 0640);
+    struct stat before {};
+    ASSERT_EQ(::stat(output.c_str(), &before), 0);
+
+    const CommandResult r = Run("-t sysex-to-midi -o out b.syx");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const CommandResult reference = RunCli("-t sysex-to-midi b.syx", dir.path().string());
+    ASSERT_EQ(reference.code, 0);
+    EXPECT_EQ(ReadBytes(output), ReadBytes(dir / "b.MID"));
+    struct stat after {};
+    ASSERT_EQ(::stat(output.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"b.MID"}));
+}
+
 // Each type's output of one 80000-byte message, written under a limit of
 // 8 KiB per file: the write fails part-way, the earlier output of the same
 // name keeps its bytes and the half-written file is gone.
@@ -155,6 +199,26 @@ TEST_P(WriteFailsAtByteN, ShowsTheMessageAndKeepsTheEarlierOutput) {
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(ReadBytes(output), Hex("01 02 03"));
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{c.output}));
+}
+
+// A hard-linked output is written in place; its new bytes wait aside until
+// they are whole, so a write that fails there leaves every name of the file
+// with its earlier bytes.
+TEST_P(WriteFailsAtByteN, HardLinkedOutputKeepsItsBytesUnderEveryName) {
+    const LimitCase c = GetParam();
+    const std::string output = dir / ("out/" + std::string(c.output));
+    WriteBytes(output, Hex("01 02 03"));
+    fs::create_hard_link(output, dir / "out/other");
+
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    const CommandResult r = RunCommand(std::string("trap '' XFSZ; prlimit --fsize=") + Limit + " -- " + program +
+                                           " -t " + c.type + " -o out " + c.input,
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(output), Hex("01 02 03"));
+    EXPECT_EQ(ReadBytes(dir / "out/other"), Hex("01 02 03"));
+    EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{c.output, "other"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
