@@ -87,9 +87,13 @@ class ReadOnlyOutput : public PermissionFault, public ::testing::WithParamInterf
 TEST_P(ReadOnlyOutput, ShowsTheMessageAndKeepsTheEarlierOutput) {
     const std::string output = dir / ("out/" + std::string(GetParam().output));
     WriteBytes(output, Hex("01 02 03"));
-    // Root owns the folder, so nobody cannot write there; an ordinary user
-    // takes the write permission from it.
-    if (::geteuid() != 0) fs::permissions(dir.path() / "out", fs::perms::owner_read | fs::perms::owner_exec);
+    // Root owns the folder and the file, so nobody cannot write there; an
+    // ordinary user takes the write permission from both (a file that he may
+    // write would be written in place).
+    if (::geteuid() != 0) {
+        fs::permissions(output, fs::perms::owner_read);
+        fs::permissions(dir.path() / "out", fs::perms::owner_read | fs::perms::owner_exec);
+    }
     const CommandResult r = Run(std::string("-t ") + GetParam().type + " -o out b.syx");
     EXPECT_EQ(r.code, 1);
     if (std::string(GetParam().type) == "sysex-to-text")

@@ -178,6 +178,8 @@ TEST_P(OutputFault, ReadOnlyFolderKeepsTheEarlierOutput) {
     const std::string folder = dir / "ro";
     fs::create_directory(folder);
     WriteBytes(folder + "/" + GetParam().output, Hex("01 02 03"));
+    // An output that its user may write would be written in place.
+    fs::permissions(folder + "/" + GetParam().output, fs::perms::owner_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
 
@@ -383,6 +385,8 @@ TEST_F(SettingsFault, ReadOnlyFolderKeepsTheEarlierSettings) {
     fs::create_directory(folder);
     const std::string path = folder + "/Quorvel.ini";
     WriteBytes(path, Bytes(Earlier, Earlier + std::strlen(Earlier)));
+    // A settings file that its user may write would be written in place.
+    fs::permissions(path, fs::perms::owner_read);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
     ExpectRefusedAndKept(path, {"Quorvel.ini"});

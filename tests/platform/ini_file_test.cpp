@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/exceptions.h"
@@ -173,10 +174,22 @@ TEST_F(IniFileTest, ReadOnlyFolderKeepsTheFileWhole) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const std::string before = "[Directory]\r\nSave=/keep\r\n";
     WriteText(path, before);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_THROW(ini.WriteString("Directory", "Save", "/lost"), EIniFileException);
     EXPECT_EQ(ReadText(path), before);
     EXPECT_EQ(ini.ReadString("Directory", "Save", ""), "/keep");
+}
+
+// A settings file that its user may write is updated even where he may
+// create no file beside it (a shared copy of the program).
+TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    WriteText(path, "[Directory]\r\nSave=/before\r\n");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ini.WriteString("Directory", "Save", "/after");
+    EXPECT_EQ(ReadText(path), "[Directory]\r\nSave=/after\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(IniFileTest, UnreadableFileIsNotOverwritten) {

@@ -101,6 +101,8 @@ TEST(StringList, FailedSaveRaisesNamesThePathAndKeepsTheEarlierFile) {
     TempDir dir;
     std::filesystem::create_directory(dir / "ro");
     WriteBytes(dir / "ro/keep.txt", Hex("41 42"));
+    // A file that its user may write would be written in place.
+    std::filesystem::permissions(dir / "ro/keep.txt", std::filesystem::perms::owner_read);
     std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access((dir / "ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who may write anywhere";
 
