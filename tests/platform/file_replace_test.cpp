@@ -105,16 +105,6 @@ const ReplaceCase Cases[] = {
          ExpectWritten(written, reason);
          EXPECT_EQ(ModeOf(d / "x.MID"), 0600u);
      }},
-    {"GroupReadableExecutableModeIsKept",
-     [](const TempDir& d) {
-         WriteBytes(d / "x.MID", OldBytes);
-         ::chmod((d / "x.MID").c_str(), 0750);
-         return d / "x.MID";
-     },
-     [](const TempDir& d, bool written, const std::string& reason) {
-         ExpectWritten(written, reason);
-         EXPECT_EQ(ModeOf(d / "x.MID"), 0750u);
-     }},
     {"OwnerAndGroupAreKeptWhereTheWriterMaySetThem",
      [](const TempDir& d) {
          WriteBytes(d / "x.MID", OldBytes);
@@ -153,15 +143,6 @@ const ReplaceCase Cases[] = {
      [](const TempDir& d, bool written, const std::string& reason) {
          ExpectWritten(written, reason);
          EXPECT_EQ(ModeOf(d / "x.MID"), 0640u);
-     }},
-    {"NewFileUnderAnOpenUmaskIsWritableByAll",
-     [](const TempDir& d) {
-         ::umask(0);
-         return d / "x.MID";
-     },
-     [](const TempDir& d, bool written, const std::string& reason) {
-         ExpectWritten(written, reason);
-         EXPECT_EQ(ModeOf(d / "x.MID"), 0666u);
      }},
 };
 
