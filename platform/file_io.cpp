@@ -1,8 +1,8 @@
 #include "platform/file_io.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -78,11 +78,16 @@ int FollowLinks(const std::string& path, std::string* file) {
 // writer may. It was made private to the writer, so whatever is refused
 // leaves it no more open than before.
 void TakeOwnerAndMode(int fd, const struct stat& old) {
+    mode_t mode = old.st_mode & 07777;
     // Only root may give a file away; the owner may still give it a group
-    // that he belongs to.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // that he belongs to. Under another group the group's rights would go to
+    // people the owner never gave them, so they go.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
     // After fchown, which clears the set-id bits.
-    ::fchmod(fd, old.st_mode & 07777);
+    if (::fchmod(fd, mode) != 0) {
+        // A file system without modes (FAT) refuses; the file stays private.
+    }
 }
 
 // Writes every byte, in pieces, at offset or at the current position for a

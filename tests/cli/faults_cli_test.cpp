@@ -112,6 +112,25 @@ INSTANTIATE_TEST_SUITE_P(Types, ReadOnlyOutput,
                                            ReadOnlyCase{"SysexToText", "sysex-to-text", "b.TXT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A user who replaces a file of a group he is not in cannot give the new
+// file that group, so the group's rights are not handed to his own.
+TEST_F(PermissionFault, ReplacedFileOfAnotherGroupLosesTheGroupsRights) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to lay out a file of another group";
+    const std::string output = dir / "out/b.MID";
+    fs::permissions(dir.path() / "out", fs::perms::all);
+    ASSERT_EQ(::chown(output.c_str(), 65534, 0), 0) << std::strerror(errno);
+    ::chmod(output.c_str(), 0660);
+
+    const CommandResult r = Run("-t sysex-to-midi -o out b.syx");
+    EXPECT_EQ(r.code, 0) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(output.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"b.MID"}));
+}
+
 TEST(DanglingLinkOutput, IsRefusedWithTheWriteFailureAndStaysALink) {
     TempDir dir;
     WriteBytes(dir / "b.syx", Hex("F0 7E 7F 09 01 F7"));  // GM system on
