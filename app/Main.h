@@ -93,6 +93,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -113,6 +114,7 @@ private:
     bool placed_ = false;
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
+    bool closeWaiting_ = false; // a close asked for while a batch ran
 };
 
 // The program's one main window while it exists.

@@ -26,12 +26,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-std::string TEdit::Text() const { return PathFromQt(text()); }
+std::string TEdit::Text() const { return text() == shown_ ? bytes_ : PathFromQt(text()); }
 
 void TEdit::SetText(const std::string& text) {
-    const QString value = PathToQt(text);
-    if (value == this->text()) return;
-    setText(value);
+    if (text == Text()) return;
+    bytes_ = text;
+    shown_ = PathToQt(text);
+    setText(shown_);
     if (OnChange) OnChange();
 }
 

@@ -25,7 +25,9 @@ public:
 };
 
 // A one-line edit box. OnChange runs whenever the text changes, whether the
-// user typed or code set it.
+// user typed or code set it. A text set in code keeps its bytes, even where
+// they are not UTF-8 and the box can only show replacement marks, until the
+// box's text is edited.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
     void SetText(const std::string& text);
 
     std::function<void()> OnChange;
+
+private:
+    std::string bytes_;  // as last set in code
+    QString shown_;      // how the box showed bytes_
 };
 
 class TButton : public QPushButton {

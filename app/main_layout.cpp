@@ -83,6 +83,8 @@ void TfMain::CreateControls() {
     lMidiData2 = YellowLabel(this, 222, 167, 50, 16, 13, "B0 07 60", false);
     lMidiData3 = YellowLabel(this, 222, 185, 33, 16, 13, "C0 22", false);
     lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false);
+    // Type 4's third hint runs into the button's rows; the button stays whole on top.
+    sbDonate->raise();
 
     eOutDir = new TEdit(this);
     eOutDir->setFont(DesignFont(13));
