@@ -100,6 +100,8 @@ void TfMain::rgConversionTypeClick() {
         case ctTextToSysex:
             lTextWarning->SetCaption("On each line of text, everything after '.' or ';' or '/' will be ignored");
             lTextWarning2->SetCaption("Format should be.. byte in Hex + space eg F0 42 10 68 12 F7");
+            // The one hint that keeps clear of Donate on the rows they share.
+            lMidiData1->SetRightEdge(sbDonate->isHidden() ? ContentRight : sbDonate->x());
             lMidiData1->SetCaption("Other white space is ignored.");
             lMidiData1->show();
             lTextWarning->show();
@@ -108,6 +110,8 @@ void TfMain::rgConversionTypeClick() {
         case ctTextToMidi:
             lTextWarning->SetCaption("Warning: the data is not validated eg C0 23 12 - will be inserted in the Midi file,");
             lTextWarning2->SetCaption("         but could cause an error in the SMF player. ");
+            // Runs on under Donate, which is drawn above it.
+            lMidiData1->SetRightEdge(ContentRight);
             lMidiData1->SetCaption("You can mix Sysex and other Midi messages.");
             for (TLabel* label : {lMidiData1, lMidiData2, lMidiData3, lMidiData4, lTextWarning, lTextWarning2})
                 label->show();

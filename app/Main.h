@@ -87,6 +87,8 @@ public:
     // Outer size of the window, frame included.
     static constexpr int OuterWidth = 720;
     static constexpr int OuterHeight = 300;
+    // Right edge of the Browse buttons: no hint text runs past it.
+    static constexpr int ContentRight = 700;
 
 protected:
     void showEvent(QShowEvent* event) override;
