@@ -184,10 +184,12 @@ void TfMain::SetWindowCaption(const std::string& caption) {
     setWindowTitle(CaptionForQt(caption));
 }
 
-// The stored size is the outer one; the frame is known only once the window
-// manager has framed the window, so the size is set again after showing.
+// The stored size is the outer one. The frame is known only once the window
+// manager has framed the window, which it reports after the window is shown
+// (with a move or a resize), so the size and place are set again then.
 void TfMain::PlaceOnDesktop() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    placedFrame_ = frame;
     resize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop) return;
@@ -195,11 +197,25 @@ void TfMain::PlaceOnDesktop() {
     move(area.left() + (area.width() - OuterWidth) / 2, area.top() + (area.height() - OuterHeight) / 2);
 }
 
+void TfMain::PlaceOnceFramed() {
+    if (placed_ && windowHandle() && windowHandle()->frameMargins() != placedFrame_) PlaceOnDesktop();
+}
+
 void TfMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
     QTimer::singleShot(0, this, [this] { PlaceOnDesktop(); });
+}
+
+void TfMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    PlaceOnceFramed();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceOnceFramed();
 }
 
 }  // namespace quorvel

@@ -92,6 +92,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -103,6 +105,8 @@ private:
     void ReadSettings();
     void SetWindowCaption(const std::string& caption);
     void PlaceOnDesktop();
+    // Places the window again when the frame has changed since it was placed.
+    void PlaceOnceFramed();
     // The Browse handlers: the chooser from the stored folder, then the box.
     void BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder);
     // Runs a batch with BatchRunning set, so that no second one starts from
@@ -114,6 +118,7 @@ private:
     TQtOpenDialog openDialog_;
     std::string caption_;
     bool placed_ = false;
+    QMargins placedFrame_;  // the frame the window was last placed with
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
     bool closeWaiting_ = false; // a close asked for while a batch ran
