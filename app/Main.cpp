@@ -197,8 +197,11 @@ void TfMain::PlaceOnDesktop() {
     move(area.left() + (area.width() - OuterWidth) / 2, area.top() + (area.height() - OuterHeight) / 2);
 }
 
+// Only the first frame counts: a later change (maximising, say) is the
+// user's and the window manager's business.
 void TfMain::PlaceOnceFramed() {
-    if (placed_ && windowHandle() && windowHandle()->frameMargins() != placedFrame_) PlaceOnDesktop();
+    if (placed_ && placedFrame_.isNull() && windowHandle() && !windowHandle()->frameMargins().isNull())
+        PlaceOnDesktop();
 }
 
 void TfMain::showEvent(QShowEvent* event) {

@@ -105,7 +105,7 @@ private:
     void ReadSettings();
     void SetWindowCaption(const std::string& caption);
     void PlaceOnDesktop();
-    // Places the window again when the frame has changed since it was placed.
+    // Places the window again when its first frame has become known.
     void PlaceOnceFramed();
     // The Browse handlers: the chooser from the stored folder, then the box.
     void BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder);
