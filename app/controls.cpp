@@ -16,7 +16,7 @@ std::string TLabel::Caption() const { return FromQt(text()); }
 
 void TLabel::SetCaption(const std::string& text) {
     const QString shown = ToQt(text);
-    setFont(FittedFont(design_, shown, rightEdge_ - x()));
+    if (rightEdge_ > 0) setFont(FittedFont(design_, shown, rightEdge_ - x()));
     setText(shown);
     adjustSize();
 }

@@ -26,8 +26,8 @@ public:
     void SetCaption(const std::string& text);
     // The font of the design, used wherever the text fits at its size.
     void SetDesignFont(const QFont& font);
-    // Where the text must end, in the parent's coordinates; takes effect
-    // with the next caption.
+    // Where the text must end, in the parent's coordinates (0: anywhere);
+    // takes effect with the next caption.
     void SetRightEdge(int right) { rightEdge_ = right; }
     int RightEdge() const { return rightEdge_; }
 
