@@ -100,6 +100,8 @@ void TfMain::rgConversionTypeClick() {
         case ctTextToSysex:
             lTextWarning->SetCaption("On each line of text, everything after '.' or ';' or '/' will be ignored");
             lTextWarning2->SetCaption("Format should be.. byte in Hex + space eg F0 42 10 68 12 F7");
+            // The one hint that keeps clear of Donate on the rows they share.
+            lMidiData1->SetRightEdge(sbDonate->isHidden() ? ContentRight : sbDonate->x());
             lMidiData1->SetCaption("Other white space is ignored.");
             lMidiData1->show();
             lTextWarning->show();
@@ -108,6 +110,8 @@ void TfMain::rgConversionTypeClick() {
         case ctTextToMidi:
             lTextWarning->SetCaption("Warning: the data is not validated eg C0 23 12 - will be inserted in the Midi file,");
             lTextWarning2->SetCaption("         but could cause an error in the SMF player. ");
+            // Runs on under Donate, which is drawn above it.
+            lMidiData1->SetRightEdge(ContentRight);
             lMidiData1->SetCaption("You can mix Sysex and other Midi messages.");
             for (TLabel* label : {lMidiData1, lMidiData2, lMidiData3, lMidiData4, lTextWarning, lTextWarning2})
                 label->show();
@@ -180,10 +184,12 @@ void TfMain::SetWindowCaption(const std::string& caption) {
     setWindowTitle(CaptionForQt(caption));
 }
 
-// The stored size is the outer one; the frame is known only once the window
-// manager has framed the window, so the size is set again after showing.
+// The stored size is the outer one. The frame is known only once the window
+// manager has framed the window, which it reports after the window is shown
+// (with a move or a resize), so the size and place are set again then.
 void TfMain::PlaceOnDesktop() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    placedFrame_ = frame;
     resize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop) return;
@@ -191,11 +197,28 @@ void TfMain::PlaceOnDesktop() {
     move(area.left() + (area.width() - OuterWidth) / 2, area.top() + (area.height() - OuterHeight) / 2);
 }
 
+// Only the first frame counts: a later change (maximising, say) is the
+// user's and the window manager's business.
+void TfMain::PlaceOnceFramed() {
+    if (placed_ && placedFrame_.isNull() && windowHandle() && !windowHandle()->frameMargins().isNull())
+        PlaceOnDesktop();
+}
+
 void TfMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
     QTimer::singleShot(0, this, [this] { PlaceOnDesktop(); });
+}
+
+void TfMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    PlaceOnceFramed();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceOnceFramed();
 }
 
 }  // namespace quorvel

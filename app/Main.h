@@ -87,12 +87,17 @@ public:
     // Outer size of the window, frame included.
     static constexpr int OuterWidth = 720;
     static constexpr int OuterHeight = 300;
+    // Right edge of the Browse buttons: no hint text runs past it.
+    static constexpr int ContentRight = 700;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -100,6 +105,8 @@ private:
     void ReadSettings();
     void SetWindowCaption(const std::string& caption);
     void PlaceOnDesktop();
+    // Places the window again when its first frame has become known.
+    void PlaceOnceFramed();
     // The Browse handlers: the chooser from the stored folder, then the box.
     void BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder);
     // Runs a batch with BatchRunning set, so that no second one starts from
@@ -111,8 +118,10 @@ private:
     TQtOpenDialog openDialog_;
     std::string caption_;
     bool placed_ = false;
+    QMargins placedFrame_;  // the frame the window was last placed with
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
+    bool closeWaiting_ = false; // a close asked for while a batch ran
 };
 
 // The program's one main window while it exists.

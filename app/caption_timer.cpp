@@ -5,6 +5,8 @@
 namespace quorvel {
 
 TTimer::TTimer(QObject* parent) : QObject(parent) {
+    // A coarse timer may fire up to 5 % early; the caption must stay 10 s.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(interval_);
     connect(&timer_, &QTimer::timeout, this, &TTimer::Tick);
 }

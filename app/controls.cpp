@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/qt_text.h"
+#include "app/text_fit.h"
 
 namespace quorvel {
 
@@ -14,8 +15,15 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
 std::string TLabel::Caption() const { return FromQt(text()); }
 
 void TLabel::SetCaption(const std::string& text) {
-    setText(ToQt(text));
+    const QString shown = ToQt(text);
+    if (rightEdge_ > 0) setFont(FittedFont(design_, shown, rightEdge_ - x()));
+    setText(shown);
     adjustSize();
+}
+
+void TLabel::SetDesignFont(const QFont& font) {
+    design_ = font;
+    setFont(font);
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -26,12 +34,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-std::string TEdit::Text() const { return PathFromQt(text()); }
+std::string TEdit::Text() const { return text() == shown_ ? bytes_ : PathFromQt(text()); }
 
 void TEdit::SetText(const std::string& text) {
-    const QString value = PathToQt(text);
-    if (value == this->text()) return;
-    setText(value);
+    if (text == Text()) return;
+    bytes_ = text;
+    shown_ = PathToQt(text);
+    setText(shown_);
     if (OnChange) OnChange();
 }
 

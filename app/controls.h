@@ -16,16 +16,30 @@
 namespace quorvel {
 
 // A label that sizes itself to its text, its top left corner staying put.
+// Its text ends at its right edge: where the face in use is wider than the
+// design font, the text is set smaller until it does.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabel(QWidget* parent);
     std::string Caption() const;
     void SetCaption(const std::string& text);
+    // The font of the design, used wherever the text fits at its size.
+    void SetDesignFont(const QFont& font);
+    // Where the text must end, in the parent's coordinates (0: anywhere);
+    // takes effect with the next caption.
+    void SetRightEdge(int right) { rightEdge_ = right; }
+    int RightEdge() const { return rightEdge_; }
+
+private:
+    QFont design_;
+    int rightEdge_ = 0;
 };
 
 // A one-line edit box. OnChange runs whenever the text changes, whether the
-// user typed or code set it.
+// user typed or code set it. A text set in code keeps its bytes, even where
+// they are not UTF-8 and the box can only show replacement marks, until the
+// box's text is edited.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -36,6 +50,10 @@ public:
     void SetText(const std::string& text);
 
     std::function<void()> OnChange;
+
+private:
+    std::string bytes_;  // as last set in code
+    QString shown_;      // how the box showed bytes_
 };
 
 class TButton : public QPushButton {

@@ -3,9 +3,10 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include "app/Main.h"
 #include "app/application.h"
@@ -16,34 +17,39 @@ namespace {
 
 bool OffersUrls(const QDropEvent& event) { return event.mimeData() && event.mimeData()->hasUrls(); }
 
-}  // namespace
-
-void TfMain::RunBatch(const std::function<void()>& run) {
-    if (batchRunning_) return;
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running{batchRunning_};
-    run();
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+}  // namespace
 
 void TfMain::FilesDropped(const QList<QUrl>& urls) {
     RunBatch([&] {
+        // Files run in batches between the skipped items, so that each
+        // message comes at its place; a file that cannot be read ends it all.
         TStringList files;
+        const auto convertSoFar = [&] {
+            const bool goOn = files.Count() == 0 || ConvertFiles(files);
+            files.Clear();
+            return goOn;
+        };
         for (const QUrl& url : urls) {
+            std::string skipped;
             if (!url.isLocalFile()) {
-                ShowPlainMessage("Not a local file, not converted : " + FromQt(url.toDisplayString()));
-                continue;
+                skipped = "Not a local file, not converted : " + FromQt(url.toDisplayString());
+            } else {
+                const std::string path = LocalFilePath(url);
+                if (!IsFolder(path)) {
+                    files.Add(path);
+                    continue;
+                }
+                skipped = "A folder is not converted : " + path;
             }
-            const QString path = url.toLocalFile();
-            if (QFileInfo(path).isDir()) {
-                ShowPlainMessage("A folder is not converted : " + PathFromQt(path));
-                continue;
-            }
-            files.Add(PathFromQt(path));
+            if (!convertSoFar()) return;
+            ShowPlainMessage(skipped);
         }
-        if (files.Count() > 0) ConvertFiles(files);
+        convertSoFar();
     });
 }
 

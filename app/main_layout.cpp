@@ -3,10 +3,12 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QRadioButton>
 
 #include "app/Main.h"
 #include "app/donate_button.h"
 #include "app/qt_text.h"
+#include "app/text_fit.h"
 
 namespace quorvel {
 namespace {
@@ -20,12 +22,14 @@ constexpr int TimerInterval = 10000;
 // it, its sans-serif face at the same size.
 QFont DesignFont(int pixelHeight) {
     // Faces of about the same widths come first, so that the texts fit the
-    // sizes the window was laid out for.
+    // sizes the window was laid out for. Liberation Sans, which the set-up
+    // installs, has Arial's widths and gives the stored label widths exactly;
+    // DejaVu Sans, the common desktop face, is wider and shrinks to fit.
     static const bool substituted = [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                                    QStringLiteral("Helvetica")});
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Microsoft Sans Serif"),
+                                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                                    QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
         return true;
     }();
     (void)substituted;
@@ -44,13 +48,19 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
 
-// A label in the yellow design font, sized first to its designed text.
+// Left edges of the controls that hint labels on their rows must not run under.
+constexpr int DonateLeft = 386;
+constexpr int OpenFilesLeft = 346;
+
+// A label in the yellow design font, sized first to its designed text,
+// whose text ends at rightEdge.
 TLabel* YellowLabel(QWidget* parent, int left, int top, int width, int height, int fontHeight,
-                    const char* text, bool shown) {
+                    const char* text, bool shown, int rightEdge = TfMain::ContentRight) {
     auto* label = new TLabel(parent);
-    label->setFont(DesignFont(fontHeight));
+    label->SetDesignFont(DesignFont(fontHeight));
     SetTextColour(label, Qt::yellow);
     Place(label, left, top, width, height);
+    label->SetRightEdge(rightEdge);
     if (text) label->SetCaption(text);
     label->setVisible(shown);
     return label;
@@ -73,16 +83,18 @@ void TfMain::CreateControls() {
     Label2 = YellowLabel(this, 16, 6, 104, 20, 16, "Input Directory", true);
 
     sbDonate = new TSpeedButton(this);
-    Place(sbDonate, 386, 157, 97, 31);
+    Place(sbDonate, DonateLeft, 157, 97, 31);
     sbDonate->SetGlyph(DonateGlyph());
     sbDonate->SetLayout(TSpeedButton::Layout::blGlyphRight);
 
     lTextWarning = YellowLabel(this, 222, 112, 378, 16, 13, nullptr, false);
     lTextWarning2 = YellowLabel(this, 223, 129, 432, 16, 13, nullptr, false);
     lMidiData1 = YellowLabel(this, 222, 149, 50, 16, 13, nullptr, false);
-    lMidiData2 = YellowLabel(this, 222, 167, 50, 16, 13, "B0 07 60", false);
-    lMidiData3 = YellowLabel(this, 222, 185, 33, 16, 13, "C0 22", false);
-    lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false);
+    lMidiData2 = YellowLabel(this, 222, 167, 50, 16, 13, "B0 07 60", false, DonateLeft);
+    lMidiData3 = YellowLabel(this, 222, 185, 33, 16, 13, "C0 22", false, DonateLeft);
+    lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false, OpenFilesLeft);
+    // Type 4's third hint runs into the button's rows; the button stays whole on top.
+    sbDonate->raise();
 
     eOutDir = new TEdit(this);
     eOutDir->setFont(DesignFont(13));
@@ -104,7 +116,7 @@ void TfMain::CreateControls() {
     bOpenFiles->setText(QStringLiteral("Open Files (one or many) to convert"));
     bOpenFiles->setFont(DesignFont(13));
     SetTextColour(bOpenFiles, Qt::black);
-    Place(bOpenFiles, 346, 201, 233, 49);
+    Place(bOpenFiles, OpenFilesLeft, 201, 233, 49);
 
     bbQuit = new TBitBtn(this);
     bbQuit->SetKind(TBitBtn::Kind::bkClose);
@@ -119,6 +131,10 @@ void TfMain::CreateControls() {
     for (int i = 0; i < ConversionTypeCount; ++i)
         items.emplace_back(ConversionTypeItem(static_cast<TConversionType>(i)));
     rgConversionType->SetItems(items);
+
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{bOutDirBrowse, bInDir, bOpenFiles, bbQuit})
+        FitButtonText(*button);
+    for (int i = 0; i < rgConversionType->Count(); ++i) FitButtonText(*rgConversionType->Item(i));
 
     Timer = new TTimer(this);
     Timer->SetInterval(TimerInterval);

@@ -1,6 +1,7 @@
 #pragma once
 // The open-file dialog of the batch run on QFileDialog.
 
+#include <QFileDialog>
 #include <QStringList>
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "platform/open_dialog.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace quorvel {
@@ -16,6 +18,34 @@ namespace quorvel {
 // each entry keeps its description and matches its patterns without regard
 // to letter case.
 QStringList QtNameFilters(const std::string& storedFilter);
+
+// The open-file dialog with the habits of the platform's own: a wildcard
+// typed in the name box filters the list; a name typed without extension
+// opens the file with the default extension in any letter case; the size
+// and date columns are wide enough to read.
+class TOpenFileBox : public QFileDialog {
+    Q_OBJECT
+public:
+    TOpenFileBox(const TOpenDialog& settings, QWidget* parent);
+
+    // The name box's text as the dialog will take it: a name without
+    // extension becomes the existing file's name with the default one.
+    QString ResolvedNames(const QString& typed) const;
+    // Patterns of a typed wildcard ("*.txt", "*.syx;*.mid"), or none when
+    // the text names files.
+    static QStringList TypedWildcard(const QString& typed);
+
+protected:
+    void accept() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True when the name box held a wildcard, which then filters the list.
+    bool FilterByTypedWildcard();
+    void ResolveNameBox();
+    void WidenColumns();
+    QLineEdit* NameBox() const;
+};
 
 // Shows the real dialog for the settings of dialog and fills its Files.
 // True when at least one file was chosen.

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 
 #include "platform/exceptions.h"
 
@@ -134,8 +134,18 @@ void TSelectDirDlg::SelectInTree(const QString& folder) {
     moving_ = true;
     for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent()) tree_->expand(parent);
     tree_->setCurrentIndex(at);
-    tree_->scrollTo(at);
+    // In the middle: scrolled just into view, the row sits at the bottom edge,
+    // where a late change of the list's size cuts it in half.
+    tree_->scrollTo(at, QAbstractItemView::PositionAtCenter);
     moving_ = false;
+}
+
+void TSelectDirDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The list has its final size only now that the dialog is laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (!pending_.isEmpty()) SelectInTree(pending_);
+    });
 }
 
 void TSelectDirDlg::DriveChosen(int index) { ShowFolder(drives_->itemData(index).toString()); }

@@ -45,6 +45,9 @@ public:
     static const QString CreateQuestion;
     static const QString NoHelpText;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ShowFolder(const QString& folder);
     void SelectInTree(const QString& folder);

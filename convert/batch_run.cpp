@@ -73,7 +73,7 @@ void ConversionJob::bOpenFilesClick() {
     ConvertFiles(dialog.Files);
 }
 
-void ConversionJob::ConvertFiles(const TStringList& files) {
+bool ConversionJob::ConvertFiles(const TStringList& files) {
     const int type = host_.ConversionTypeIndex();
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const std::string path(files[i]);
@@ -83,7 +83,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         ReadOnlyFile input;
         if (!input.Open(path)) {
             host_.ShowPlainMessage("Can't open file to read : " + path);
-            return;
+            return false;
         }
         FileSize = input.Size();
         if (FileSize < 0) FileSize = 0;
@@ -105,7 +105,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         // that cannot be created shows there, after the conversion, as it
         // would if it were written at that point.
         AtomicFileWriter output(OutputPath(type));
-        output.Open();
+        if (!host_.OutputFolderText().empty()) output.Open();
 
         // A run that an exception leaves keeps no file-sized buffers alive,
         // and no temporary file.
@@ -125,6 +125,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
     }
+    return true;
 }
 
 void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input) {
@@ -212,6 +213,13 @@ void ConversionJob::WriteOutputFile() {
     // A file refused by the header test gets no output: there is nothing of
     // its own to write.
     if (IsConversionType(type) && !outputProduced_) return;
+
+    // Without a folder the path would name the file system's root.
+    if (host_.OutputFolderText().empty()) {
+        ErrorText = "Failed to Open File to write\n" + path;
+        host_.ShowErrorBox(ErrorText, "No output folder is given.");
+        return;
+    }
 
     HandOverOut();
     if (outStream_->Commit()) return;

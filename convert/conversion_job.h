@@ -69,8 +69,9 @@ public:
     void bOpenFilesClick();
     // The run after its dialog: converts the files (full paths) in turn, with
     // the same captions, messages and outputs. The count is read again
-    // before every file.
-    void ConvertFiles(const TStringList& files);
+    // before every file. False when the run ended early at a file that
+    // could not be opened.
+    bool ConvertFiles(const TStringList& files);
     // Records the offset of every F0 byte from start on, then InLen.
     void IndexSysexStarts(std::int64_t start);
     // Records only the first F0 from start on, then InLen (SysexCount 1), or

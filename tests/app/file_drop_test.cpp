@@ -122,17 +122,37 @@ TEST_F(FileDrop, AFileThatCannotBeOpenedEndsTheRunAsFromTheDialog) {
     EXPECT_EQ(ButtonRun(files), dropped);
 }
 
-TEST_F(FileDrop, FoldersAndOtherAddressesAreSkippedByName) {
-    TfMain& w = *t.window;
-    t.events.clear();
+TEST_F(FileDrop, FoldersAndOtherAddressesAreSkippedByNameInTheirPlace) {
+    // Captions and messages in one sequence, as the user meets them.
+    std::unique_ptr<CaptionLog> log;
+    t.services.plainMessage = [&](QWidget*, const std::string& text) { log->captions.push_back("message: " + text); };
+    t.window.reset();
+    TfMain& w = t.Open();  // the folders and the type as SetUp stored them
+    log = std::make_unique<CaptionLog>(&w);
     const QList<QUrl> urls = {FileUrl(paths[0]), FileUrl(t.dir / "in"), QUrl("https://example.com/bank.syx"),
                               FileUrl(paths[1])};
     EXPECT_TRUE(Drop(w, urls));
-    EXPECT_EQ(t.events, (std::vector<std::string>{"message: A folder is not converted : " + (t.dir / "in"),
-                                                  "message: Not a local file, not converted : "
-                                                  "https://example.com/bank.syx"}));
-    EXPECT_TRUE(fs::exists(t.dir / "out/patch0.MID"));
+    const std::string base = "Sysex to Midi (SMF)";
+    EXPECT_EQ(log->captions,
+              (std::vector<std::string>{base + " - Reading patch0.syx", base + " - Writing patch0.syx",
+                                        base + " - Finished! ", "message: A folder is not converted : " + (t.dir / "in"),
+                                        "message: Not a local file, not converted : https://example.com/bank.syx",
+                                        base + " - Reading patch1.syx", base + " - Writing patch1.syx",
+                                        base + " - Finished! "}));
     EXPECT_TRUE(fs::exists(t.dir / "out/patch1.MID"));
+}
+
+TEST_F(FileDrop, ANameThatIsNotUtf8KeepsItsBytes) {
+    const std::string name = "m\xFC" "ller";  // "müller" in Latin-1: byte FC alone
+    WriteBytes(t.dir / ("in/" + name + ".syx"), Hex("F0 7E 7F 09 01 F7"));
+    // A file manager sends such a name percent-escaped byte by byte.
+    const QUrl url = QUrl::fromEncoded(QUrl::fromLocalFile(PathToQt(t.dir / "in")).toEncoded() + "/m%FCller.syx");
+    t.events.clear();
+    EXPECT_TRUE(Drop(*t.window, {url}));
+    EXPECT_EQ(t.events, std::vector<std::string>{});
+    const Bytes out = ReadBytes(t.dir / ("out/" + name + ".MID"));
+    ASSERT_GE(out.size(), 4u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "MThd");
 }
 
 TEST_F(FileDrop, WithNoTypeSelectedADropDoesWhatTheButtonDoes) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,36 @@ TEST_F(MainWindowRun, TwoFilesShowEachStepAndTheTimerRestoresTheCaption) {
     EXPECT_EQ(w.Caption(), base);
 }
 
+// Counts the close requests that reach the window.
+class CloseSpy : public QObject {
+public:
+    explicit CloseSpy(QWidget* window) { window->installEventFilter(this); }
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) ++closes;
+        return false;
+    }
+};
+
+TEST_F(MainWindowRun, ACloseDuringARunWaitsForItsEnd) {
+    TfMain& w = *t.window;
+    w.show();
+    CloseSpy spy(&w);
+    t.choice = {t.dir / "in/a.syx", t.dir / "in/b.syx"};
+    // As a window manager's request: delivered by the first caption update.
+    QCoreApplication::postEvent(w.windowHandle(), new QCloseEvent);
+
+    w.bOpenFiles->click();
+
+    EXPECT_EQ(spy.closes, 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(fs::exists(t.dir / "out/b.MID"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(MainWindowRun, CancelledDialogShowsThePlainMessage) {
     t.window->bOpenFiles->click();
     EXPECT_EQ(t.events, (std::vector<std::string>{"message: Error opening file to read"}));
@@ -197,6 +229,19 @@ TEST(MainWindow, EnablingARunningTimerDoesNotRestartIt) {
     while (w.Timer->Enabled() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_LT(clock.elapsed(), 450);
     EXPECT_EQ(w.Caption(), "back");
+}
+
+TEST(MainWindow, TheCaptionTimerNeverTicksBeforeItsInterval) {
+    WindowTest t;
+    TfMain& w = t.Open();
+    w.Timer->SetInterval(250);
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        w.EnableTimer();
+        while (w.Timer->Enabled() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_GE(clock.elapsed(), 250) << round;
+    }
 }
 
 TEST(MainWindow, CloseButtonClosesTheWindow) {

@@ -4,7 +4,11 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QFile>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -198,6 +202,32 @@ TEST_F(SelectDirTest, DriveListHoldsTheStartFoldersVolumeAndChoosingOneShowsItsR
     emit drives->activated(root);
     EXPECT_EQ(dialog.ShownFolder(), QDir::rootPath());
     EXPECT_EQ(dialog.FolderName(), QDir::toNativeSeparators(QDir::rootPath()));
+}
+
+TEST_F(SelectDirTest, TheShownFolderIsScrolledWhollyIntoView) {
+    // Deep in a tree with many folders above it, so that the list must
+    // scroll, and with names long enough to need the side scroll bar too.
+    const std::string longName = "a folder with a name long enough to run past the edge of the list ";
+    for (int i = 0; i < 40; ++i) std::filesystem::create_directory(dir.path() / (longName + std::to_string(100 + i)));
+    const std::string deepest = longName + "139/inner/" + longName + "deepest";
+    std::filesystem::create_directories(dir.path() / deepest);
+    const QString shown = Q(dir / deepest);
+    TSelectDirDlg dialog(shown, 0, nullptr);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    QElapsedTimer clock;
+    clock.start();
+    // The model reads the folders in the background; the chooser follows it.
+    while (clock.elapsed() < 1500 || (model->filePath(tree->currentIndex()) != shown && clock.elapsed() < 10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(model->filePath(tree->currentIndex()), shown);
+    // Wholly in view, with the folders after it in view too.
+    const QRect row = tree->visualRect(tree->currentIndex());
+    const QRect view = tree->viewport()->rect();
+    EXPECT_TRUE(view.contains(row.topLeft()) && row.bottom() + row.height() <= view.bottom())
+        << "row " << row.top() << ".." << row.bottom() << ", view " << view.top() << ".." << view.bottom();
 }
 
 }  // namespace

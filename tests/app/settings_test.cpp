@@ -15,6 +15,7 @@
 #include "app/qt_text.h"
 #include "app/select_dir_dialog.h"
 #include "platform/exceptions.h"
+#include "platform/ini_file.h"
 #include "tests/app/window_fixture.h"
 
 namespace quorvel::test {
@@ -221,6 +222,38 @@ TEST(Settings, FailedWriteWhenClosingIsShown) {
     w.IniPath = t.dir / "missing-folder/Quorvel.ini";
     t.window.reset();
     EXPECT_EQ(t.events, (std::vector<std::string>{"exception: Unable to write to " + (t.dir / "missing-folder/Quorvel.ini")}));
+}
+
+TEST(Settings, AFolderThatIsNotUtf8SurvivesTwoStartsByteForByteAndIsUsed) {
+    WindowTest t;
+    const std::string out = t.dir / "m\xFC" "ller";  // "müller" in Latin-1: byte FC alone
+    std::filesystem::create_directory(out);
+    std::filesystem::create_directory(t.dir.path() / "in");
+    // F0 7E 7F 09 01 F7: General MIDI System On
+    WriteBytes(t.dir / "in/a.syx", Hex("F0 7E 7F 09 01 F7"));
+    t.Open(Lines({"[Directory]", "Save=" + out, "Open=" + (t.dir / "in"), "ConversionType=1"}));
+    t.window.reset();
+    TfMain& w = t.Open();
+    EXPECT_EQ(w.eOutDir->Text(), out);
+
+    t.choice = {t.dir / "in/a.syx"};
+    w.bOpenFiles->click();
+    EXPECT_EQ(t.events, std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(out + "/a.MID"));
+
+    t.window.reset();
+    EXPECT_EQ(TIniFile(t.iniPath).ReadString("Directory", "Save", ""), out);
+}
+
+TEST(Settings, EditingTheBoxReplacesTheKeptBytes) {
+    WindowTest t;
+    TfMain& w = t.Open(Lines({"[Directory]", "Save=/tmp/m\xFC" "ller"}));
+    w.eOutDir->setFocus();
+    w.eOutDir->end(false);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(w.eOutDir, &press);
+    // What the box shows is now the value: the mark the user saw and edited.
+    EXPECT_EQ(w.eOutDir->Text(), "/tmp/m\xEF\xBF\xBD" "llerx");
 }
 
 }  // namespace
