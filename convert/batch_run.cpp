@@ -5,6 +5,7 @@
 
 #include "convert/byte_io.h"
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
@@ -75,15 +76,24 @@ void ConversionJob::bOpenFilesClick() {
 
 void ConversionJob::ConvertFiles(const TStringList& files) {
     const int type = host_.ConversionTypeIndex();
+    // The outputs this run has written, each with the input it came from.
+    std::vector<std::pair<FileIdentity, std::string>> written;
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const std::string path(files[i]);
         FileName = NameWithoutFolder(path);
         host_.SetCaption(BaseCaption + " - Reading " + FileName);
+        const std::string outputPath = OutputPath(type);
+        host_.FileStarted(i, path, outputPath);
 
         ReadOnlyFile input;
         if (!input.Open(path)) {
             host_.ShowPlainMessage("Can't open file to read : " + path);
             return;
+        }
+        if (const std::string refusal = RefuseOutput(type, path, outputPath, written); !refusal.empty()) {
+            host_.ShowPlainMessage(refusal);
+            host_.FileEnded(i);
+            continue;
         }
         FileSize = input.Size();
         if (FileSize < 0) FileSize = 0;
@@ -98,13 +108,15 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
             InLen = input.Read(InBuf.data(), FileSize);
             input.Close();
         }
-        OutBuf.Allocate(2 * FileSize);
+        // Every output but Text to Midi's parsed bytes is handed over a
+        // window at a time, so a window is all that is reserved for it.
+        OutBuf.Allocate(2 * FileSize < OutputWindow ? 2 * FileSize : OutputWindow);
 
         // The output is written as it is built, into a temporary file that
         // becomes the output only once it is whole (WriteOutputFile). A file
         // that cannot be created shows there, after the conversion, as it
         // would if it were written at that point.
-        AtomicFileWriter output(OutputPath(type));
+        AtomicFileWriter output(outputPath);
         output.Open();
 
         // A run that an exception leaves keeps no file-sized buffers alive,
@@ -122,9 +134,31 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
 
         ConvertCurrentFile(type, output, input);
         WriteOutputFile();
+        if (outputCommitted_) {
+            if (const auto identity = IdentifyFile(outputPath)) written.emplace_back(*identity, path);
+        }
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
+        host_.FileEnded(i);
     }
+}
+
+// An output is not written over its own input (Text to Sysex names its
+// output h.SYX for an input h.SYX in the same folder), nor over the output of
+// an earlier file of the same run (a.x.syx and a.y.syx both give a.MID).
+// Links and second spellings of a path name the same file, so files are
+// compared, not names.
+std::string ConversionJob::RefuseOutput(int type, const std::string& path, const std::string& outputPath,
+                                        const std::vector<std::pair<FileIdentity, std::string>>& written) {
+    if (!IsConversionType(type)) return {};
+    const auto target = IdentifyFile(outputPath);
+    if (!target) return {};
+    if (IdentifyFile(path) == target) return "Not converted : the output " + outputPath + " would replace its own input " + path;
+    for (const auto& [identity, earlier] : written) {
+        if (identity == *target)
+            return "Not converted : the output " + outputPath + " of " + earlier + " would be replaced by that of " + path;
+    }
+    return {};
 }
 
 void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input) {
@@ -211,10 +245,12 @@ void ConversionJob::WriteOutputFile() {
 
     // A file refused by the header test gets no output: there is nothing of
     // its own to write.
+    outputCommitted_ = false;
     if (IsConversionType(type) && !outputProduced_) return;
 
     HandOverOut();
-    if (outStream_->Commit()) return;
+    outputCommitted_ = outStream_->Commit();
+    if (outputCommitted_) return;
     // A hex text fails as saving its lines would; the other types with the box.
     const std::string& reason = outStream_->Reason();
     if (type == ctSysexToText) throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
