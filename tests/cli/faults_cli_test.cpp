@@ -54,7 +54,8 @@ TEST_F(PermissionFault, UnreadableInputEndsTheRunWithItsPath) {
     fs::permissions(dir / "b.syx", fs::perms::owner_write);
     const CommandResult r = Run("-t sysex-to-midi -o out a.syx b.syx");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n");
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n" +
+                         "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"a.MID", "b.MID"}));
     EXPECT_EQ(ReadBytes(dir / "out/b.MID"), Hex("01 02 03"));
 }
@@ -68,7 +69,8 @@ TEST(PipedInput, IsRefusedRatherThanReadAsAnEmptyFile) {
                                            " -t sysex-to-text /dev/stdin",
                                        dir.path().string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n");
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n"
+                     "quorvel-convert: not converted: /dev/stdin\n");
     EXPECT_TRUE(FolderContents(dir.path().string()).empty());
 }
 
@@ -89,7 +91,8 @@ TEST_P(ReadOnlyOutput, ShowsTheMessageAndKeepsTheEarlierOutput) {
     const CommandResult r = Run(std::string("-t ") + GetParam().type + " -o out b.syx");
     EXPECT_EQ(r.code, 1);
     if (std::string(GetParam().type) == "sysex-to-text")
-        EXPECT_EQ(r.err, "quorvel-convert: Cannot create file \"" + output + "\". Permission denied\n");
+        EXPECT_EQ(r.err, "quorvel-convert: Cannot create file \"" + output + "\". Permission denied\n" +
+                             "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
     else
         EXPECT_EQ(r.err, "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
                              "\nquorvel-convert: Permission denied\n");
@@ -149,7 +152,8 @@ TEST_P(WriteFailsAtByteN, ShowsTheMessageAndKeepsTheEarlierOutput) {
     EXPECT_EQ(r.code, 1);
     const std::string expected =
         std::string(c.type) == "sysex-to-text"
-            ? "quorvel-convert: Cannot create file \"" + output + "\". File too large\n"
+            ? "quorvel-convert: Cannot create file \"" + output + "\". File too large\nquorvel-convert: not converted: " +
+                  (dir / c.input) + "\n"
             : "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
                   "\nquorvel-convert: File too large\n";
     EXPECT_EQ(r.err, expected);
