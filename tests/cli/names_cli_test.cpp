@@ -162,3 +162,22 @@ TEST(ControlCharacters, ANulInABadPairIsShownWhole) {
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+TEST(SameOutputName, SecondFileIsReportedAndTheRunGoesOn) {
+    TempDir dir;
+    WriteBytes(dir / "a.x.syx", Hex("F0 01 F7"));
+    WriteBytes(dir / "a.y.syx", Hex("F0 02 F7"));
+    WriteBytes(dir / "b.syx", Hex("F0 03 F7"));
+    const CommandResult r = RunCli("-t sysex-to-text a.x.syx a.y.syx b.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvel-convert: Not converted : the output " + (dir / "a.TXT") + " of " + (dir / "a.x.syx") +
+                         " would be replaced by that of " + (dir / "a.y.syx") + "\n");
+    EXPECT_EQ(ReadText(dir / "a.TXT"), "F0 01 F7 \r\n\r\n");
+    EXPECT_EQ(ReadText(dir / "b.TXT"), "F0 03 F7 \r\n\r\n");
+}
+
+}  // namespace
+}  // namespace quorvel::test
