@@ -171,3 +171,51 @@ INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+struct MemoryCase {
+    const char* name;
+    const char* type;
+    const char* inputSize;  // of a sparse input of zero bytes
+    const char* err;        // after "quorvel-convert: "; "{in}" and "{out}" stand for the paths
+};
+
+class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
+
+// Under a limit of the address space below the input's size, a streamed
+// type converts (its output here ends at the file-size limit), while a type
+// that reads its input whole says it is out of memory, and which file it was.
+TEST_P(MemoryLimit, StreamedTypesNeedNoRoomForTheWholeFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    TempDir dir;
+    const MemoryCase c = GetParam();
+    const std::string input = dir / "big.syx";
+    ASSERT_EQ(RunCommand(std::string("truncate -s ") + c.inputSize + " big.syx", dir.path().string()).code, 0);
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    const CommandResult r = RunCommand(std::string("trap '' XFSZ; prlimit --as=671088640 --fsize=1048576 -- ") +
+                                           program + " -t " + c.type + " big.syx",
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    std::string expected = c.err;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{in}", input}, {"{out}", dir / "big.TXT"}})
+        for (auto at = expected.find(key); at != std::string::npos; at = expected.find(key))
+            expected.replace(at, key.size(), value);
+    EXPECT_EQ(r.err, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MemoryLimit,
+    ::testing::Values(MemoryCase{"SysexToText", "sysex-to-text", "512M",
+                                 "quorvel-convert: Cannot create file \"{out}\". File too large\n"
+                                 "quorvel-convert: not converted: {in}\n"},
+                      MemoryCase{"SysexToMidi", "sysex-to-midi", "1G",
+                                 "quorvel-convert: Out of memory\nquorvel-convert: while converting {in}\n"
+                                 "quorvel-convert: not converted: {in}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvel::test
