@@ -53,9 +53,10 @@ results=$work/results
 : >"$results"
 
 # measure [--keep] LABEL COMMAND...: one timed run, output folder emptied
-# first unless --keep (then the disk is in step first, so that no earlier
-# writeback runs during the timing). A command with "> FILE" as its last two
-# words has its stdout sent there. A label that ONLY leaves out is not run.
+# first unless --keep, and the disk in step, so that no writeback of an
+# earlier run's files (thousands of them in the batch rows) runs during the
+# timing. A command with "> FILE" as its last two words has its stdout sent
+# there. A label that ONLY leaves out is not run.
 measure() {
   local keep=0
   if [[ $1 == --keep ]]; then
@@ -65,11 +66,8 @@ measure() {
   local label=$1
   shift
   if [[ -n ${ONLY:-} ]] && ! grep -qE "$ONLY" <<<"$label"; then return 0; fi
-  if ((keep)); then
-    sync
-  else
-    find "$out" -mindepth 1 -delete
-  fi
+  ((keep)) || find "$out" -mindepth 1 -delete
+  sync
   local redirect=/dev/null
   if [[ $# -ge 2 && ${*: -2:1} == ">" ]]; then
     redirect=${*: -1}

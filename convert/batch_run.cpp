@@ -1,6 +1,7 @@
 #include "convert/conversion_job.h"
 
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "convert/byte_io.h"
@@ -77,7 +78,7 @@ void ConversionJob::bOpenFilesClick() {
 void ConversionJob::ConvertFiles(const TStringList& files) {
     const int type = host_.ConversionTypeIndex();
     // The outputs this run has written, each with the input it came from.
-    std::vector<std::pair<FileIdentity, std::string>> written;
+    std::map<FileIdentity, std::string> written;
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const std::string path(files[i]);
         FileName = NameWithoutFolder(path);
@@ -135,7 +136,7 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
         ConvertCurrentFile(type, output, input);
         WriteOutputFile();
         if (outputCommitted_) {
-            if (const auto identity = IdentifyFile(outputPath)) written.emplace_back(*identity, path);
+            if (const auto identity = IdentifyFile(outputPath)) written.emplace(*identity, path);
         }
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
@@ -149,15 +150,14 @@ void ConversionJob::ConvertFiles(const TStringList& files) {
 // Links and second spellings of a path name the same file, so files are
 // compared, not names.
 std::string ConversionJob::RefuseOutput(int type, const std::string& path, const std::string& outputPath,
-                                        const std::vector<std::pair<FileIdentity, std::string>>& written) {
+                                        const std::map<FileIdentity, std::string>& written) {
     if (!IsConversionType(type)) return {};
     const auto target = IdentifyFile(outputPath);
     if (!target) return {};
-    if (IdentifyFile(path) == target) return "Not converted : the output " + outputPath + " would replace its own input " + path;
-    for (const auto& [identity, earlier] : written) {
-        if (identity == *target)
-            return "Not converted : the output " + outputPath + " of " + earlier + " would be replaced by that of " + path;
-    }
+    const std::string refused = "Not converted : the output " + outputPath;
+    if (IdentifyFile(path) == target) return refused + " would replace its own input " + path;
+    if (const auto earlier = written.find(*target); earlier != written.end())
+        return refused + " of " + earlier->second + " would be replaced by that of " + path;
     return {};
 }
 

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "convert/byte_buffer.h"
@@ -227,7 +227,7 @@ private:
     // The message that refuses to write the output of the input at path, or
     // empty when it may be written.
     std::string RefuseOutput(int type, const std::string& path, const std::string& outputPath,
-                             const std::vector<std::pair<FileIdentity, std::string>>& written);
+                             const std::map<FileIdentity, std::string>& written);
     void MakeRoomOut(std::int64_t extra);
     void HandOverOut();
     void ReleaseBuffers();

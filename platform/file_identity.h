@@ -2,6 +2,7 @@
 // Which file a path names, so that two names of one file are told apart from
 // two files (a symlink, a hard link or a second spelling of a path).
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace quorvel {
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
 };
 
 // The identity of the file at path, symlinks followed; none when no file
