@@ -184,13 +184,19 @@ struct MemoryCase {
 
 class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool BuiltWithAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool BuiltWithAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
+
 // Under a limit of the address space below the input's size, a streamed
 // type converts (its output here ends at the file-size limit), while a type
 // that reads its input whole says it is out of memory, and which file it was.
 TEST_P(MemoryLimit, StreamedTypesNeedNoRoomForTheWholeFile) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#endif
+    if (BuiltWithAddressSanitizer) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     TempDir dir;
     const MemoryCase c = GetParam();
     const std::string input = dir / "big.syx";
