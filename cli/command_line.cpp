@@ -98,7 +98,9 @@ int RunParsed(const Options& options) {
     }
     // An empty text names no folder; taken as one it would be the current
     // folder, which the user did not ask for.
-    for (const auto& [folder, option] : {std::pair{&options.inputDir, "--input-dir"}, {&options.outputDir, "--output-dir"}}) {
+    const std::pair<const std::optional<std::string>*, const char*> folders[] = {
+        {&options.inputDir, "--input-dir"}, {&options.outputDir, "--output-dir"}};
+    for (const auto& [folder, option] : folders) {
         if (folder->has_value() && (*folder)->empty()) {
             PrintMessage(std::string(option) + " needs a folder name, not an empty text");
             return Exit(ExitCode::Usage);

@@ -169,12 +169,6 @@ INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
                                            LimitCase{"TextToMidi", "text-to-midi", "big.txt", "big.MID"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace quorvel::test
-
-namespace quorvel::test {
-namespace {
-
 struct MemoryCase {
     const char* name;
     const char* type;

@@ -1,5 +1,5 @@
-// quorvel-convert with odd names, a removed current folder and closed or
-// full standard streams.
+// quorvel-convert with odd names, two inputs of one output name, a removed
+// current folder and closed or full standard streams.
 
 #include <gtest/gtest.h>
 
@@ -159,12 +159,6 @@ TEST(ControlCharacters, ANulInABadPairIsShownWhole) {
     EXPECT_EQ(r.err, "quorvel-convert: '0xG\\0' is not a valid integer value\nquorvel-convert: while converting " +
                          (dir / "n.txt") + "\nquorvel-convert: not converted: " + (dir / "n.txt") + "\n");
 }
-
-}  // namespace
-}  // namespace quorvel::test
-
-namespace quorvel::test {
-namespace {
 
 TEST(SameOutputName, SecondFileIsReportedAndTheRunGoesOn) {
     TempDir dir;
