@@ -2,7 +2,8 @@
 // read from a file piece by piece and the output streamed to a file. Sysex
 // to Text on typical dumps, on F0 bytes alone and on channel messages (one
 // line of text for the whole input); Text to Sysex on text in 48-character
-// lines and in one line. Bytes processed count input bytes.
+// lines, in one line, and on a line of one pair and a lone digit followed by
+// nothing but blanks. Bytes processed count input bytes.
 
 #include "bench/bench_batch.h"
 #include "bench/bench_inputs.h"
@@ -24,15 +25,16 @@ BENCHMARK_CAPTURE(BM_SysexToText, Typical, [](std::int64_t n) { return TypicalDu
 BENCHMARK_CAPTURE(BM_SysexToText, F0Dense, F0Dump)->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_SysexToText, OneLine, ChannelMessages)->Apply(QuorvelSizes);
 
-void BM_TextToSysex(benchmark::State& state, bool oneLine) {
+void BM_TextToSysex(benchmark::State& state, std::string (*make)(std::int64_t)) {
     BenchBatch batch(state.range(0));
-    batch.WriteInputs(HexText(state.range(0), oneLine));
+    batch.WriteInputs(make(state.range(0)));
     batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile& input, quorvel::AtomicFileWriter&) {
         job.ParseHexTextFrom(input);
     });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
-BENCHMARK_CAPTURE(BM_TextToSysex, Lines48, false)->Apply(QuorvelSizes);
-BENCHMARK_CAPTURE(BM_TextToSysex, OneLine, true)->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToSysex, Lines48, [](std::int64_t n) { return HexText(n, false); })->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToSysex, OneLine, [](std::int64_t n) { return HexText(n, true); })->Apply(QuorvelSizes);
+BENCHMARK_CAPTURE(BM_TextToSysex, LoneDigitThenBlanks, LoneDigitThenBlanks)->Apply(QuorvelSizes);
 
 }  // namespace

@@ -90,5 +90,13 @@ inline std::string HexText(std::int64_t size, bool oneLine) {
     return text;
 }
 
+// One line: a pair, a lone digit and size characters of blanks in all. What
+// the digit makes depends on what follows the blanks, so they are held as
+// the line is read, piece by piece.
+inline std::string LoneDigitThenBlanks(std::int64_t size) {
+    std::string text = "F0 7";
+    text.resize(static_cast<std::size_t>(size), ' ');
+    return text;
+}
 
 }  // namespace quorvel::bench

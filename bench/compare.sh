@@ -7,8 +7,11 @@
 #
 #   bench/compare.sh [BUILD_DIR]        (default: build)
 #   RUNS=5 SIZE_MIB=256 BENCH=1 WORK_DIR=/tmp bench/compare.sh
+#   ONLY='replace|batch' RUNS=3 SIZE_MIB=64 BENCH=0 bench/compare.sh
 #
 # RUNS: timed runs of each command (median taken); SIZE_MIB: input size;
+# SMALL_FILES: the number of small dumps of the batch rows (5000); ONLY: a
+# pattern (grep -E) of the rows' labels to measure, the others are left out;
 # BENCH=0 leaves out the quorvel_bench part (BENCH_ROUNDS, default 5, runs
 # of it, the median ratio counts; KEEP_BENCH=DIR keeps their JSON there);
 # WORK_DIR: where the inputs go (a temporary folder in it is removed at the
@@ -38,6 +41,10 @@ make_input dump dump.syx
 make_input f0 f0.syx
 make_input text48 lines48.txt
 make_input text1 oneline.txt
+small_files=${SMALL_FILES:-5000}
+python3 "$root/bench/make_input.py" small "$small_files" "$in/small"
+small=()
+for ((i = 0; i < small_files; i++)); do small+=("$(printf 'd%05d.syx' "$i")"); done
 # The file Sysex to Midi makes of the dump is the Midi to Sysex input.
 "$convert" -t sysex-to-midi -o "$in" "$in/dump.syx"
 mv "$in/dump.MID" "$in/dump.mid"
@@ -45,12 +52,22 @@ mv "$in/dump.MID" "$in/dump.mid"
 results=$work/results
 : >"$results"
 
-# measure LABEL COMMAND...: one timed run, output folder emptied first. A
-# command with "> FILE" as its last two words has its stdout sent there.
+# measure [--keep] LABEL COMMAND...: one timed run, output folder emptied
+# first unless --keep, and the disk in step, so that no writeback of an
+# earlier run's files (thousands of them in the batch rows) runs during the
+# timing. A command with "> FILE" as its last two words has its stdout sent
+# there. A label that ONLY leaves out is not run.
 measure() {
+  local keep=0
+  if [[ $1 == --keep ]]; then
+    keep=1
+    shift
+  fi
   local label=$1
   shift
-  rm -f "$out"/* "$out"/.quorvel-* 2>/dev/null || true
+  if [[ -n ${ONLY:-} ]] && ! grep -qE "$ONLY" <<<"$label"; then return 0; fi
+  ((keep)) || find "$out" -mindepth 1 -delete
+  sync
   local redirect=/dev/null
   if [[ $# -ge 2 && ${*: -2:1} == ">" ]]; then
     redirect=${*: -1}
@@ -72,7 +89,12 @@ measure() {
 
 # Page cache warm: every input read once before the first timed run, and
 # the inputs on the disk, so that no writeback of them runs during a timing.
-cat "$in"/* >/dev/null
+find "$in" -type f -exec cat {} + >/dev/null
+# The files the replacing rows write over: an earlier output and a copy.
+kept=$work/kept
+mkdir -p "$kept"
+"$convert" -t sysex-to-midi -o "$kept" "$in/dump.syx"
+cp "$in/dump.syx" "$kept/dump.copy"
 sync
 
 echo "compare.sh: $runs runs of each command" >&2
@@ -90,6 +112,14 @@ for ((r = 1; r <= runs; r++)); do
   measure t2m_48 "$convert" -t text-to-midi -o "$out" "$in/lines48.txt"
   measure s2m_f0 "$convert" -t sysex-to-midi -o "$out" "$in/f0.syx"
   measure s2t_f0 "$convert" -t sysex-to-text -o "$out" "$in/f0.syx"
+  # Replacing a file that is there: ours flushes the new file before it
+  # takes the old one's place; cp writes the old file over, and sync FILE
+  # flushes it, so both end with the new bytes on the disk.
+  measure --keep s2m_replace "$convert" -t sysex-to-midi -o "$kept" "$in/dump.syx"
+  measure --keep cp_replace sh -c 'cp "$1" "$2" && sync "$2"' sh "$in/dump.syx" "$kept/dump.copy"
+  # Many small files, new outputs in an empty folder.
+  measure s2m_batch "$convert" -t sysex-to-midi -i "$in/small" -o "$out" "${small[@]}"
+  measure cp_batch cp -t "$out" "${small[@]/#/$in/small/}"
 done
 
 benchjson=$work/bench
@@ -128,15 +158,22 @@ def row(goal, measured, limit, ok):
     missed += 0 if ok else 1
     rows.append((goal, measured, limit, "yes" if ok else "NO"))
 
+# Rows whose commands ONLY left out are not shown.
 def slower(ours, peer, limit, what, peername):
+    if ours not in t or peer not in t:
+        return
     r = t[ours] / t[peer]
     row(f"{what}: our time / {peername} time", f"{r:.2f} ({t[ours]:.2f} s / {t[peer]:.2f} s)", f"<= {limit}", r <= limit)
 
 def faster(ours, peer, limit, what, peername):
+    if ours not in t or peer not in t:
+        return
     r = t[peer] / t[ours]
     row(f"{what}: {peername} time / our time", f"{r:.2f} ({t[peer]:.2f} s / {t[ours]:.2f} s)", f">= {limit}", r >= limit)
 
 def memory(label, what, factor, extra_mib, source):
+    if label not in m:
+        return
     insize = os.path.getsize(os.path.join(indir, source))
     limit = factor * insize + extra_mib * mib
     r = m[label] / insize
@@ -150,6 +187,8 @@ slower("m2s", "cp_mid", 2, "Midi to Sysex", "cp")
 faster("s2t", "xxd_p", 5, "Sysex to Text", "xxd -p")
 faster("t2s_48", "xxd_r_48", 5, "Text to Sysex, 48-char lines", "xxd -r -p")
 faster("t2s_1", "xxd_r_1", 5, "Text to Sysex, one line", "xxd -r -p")
+slower("s2m_replace", "cp_replace", 1.5, "Sysex to Midi, replacing an existing output", "cp + sync FILE")
+slower("s2m_batch", "cp_batch", 2, f"Sysex to Midi, {len(os.listdir(os.path.join(indir, 'small')))} small dumps", "cp")
 memory("s2m", "Sysex to Midi", 3.5, 16, "dump.syx")
 memory("m2s", "Midi to Sysex", 3.5, 16, "dump.mid")
 memory("s2m_f0", "Sysex to Midi, F0 bytes only", 3.5, 16, "f0.syx")
@@ -191,7 +230,8 @@ if rounds:
         row(f"{name.replace('BM_', '')}: cost per byte, each doubling from {sizes[0] >> 20} to {sizes[-1] >> 20} MiB",
             shown, "0.85 to 1.15", ok)
 
-print(f"\nquorvel-convert against its peers, {size_mib} MiB inputs, median of {len(times['s2m'])} runs, page cache warm\n")
+runs = max(len(v) for v in times.values()) if times else 0
+print(f"\nquorvel-convert against its peers, {size_mib} MiB inputs, median of {runs} runs, page cache warm\n")
 widths = [max(len(r[i]) for r in rows + [("goal", "measured", "limit", "met")]) for i in range(4)]
 fmt = "| " + " | ".join("{:<%d}" % w for w in widths) + " |"
 print(fmt.format("goal", "measured", "limit", "met"))

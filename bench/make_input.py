@@ -6,6 +6,7 @@ Kinds:
   f0      nothing but F0 bytes: one message per input byte
   text48  hex text of a dump, 16 pairs (48 characters) per line, CR LF after each
   text1   the same text as one single line
+  small   SIZE files of a few messages each (d00000.syx, ...) in the folder PATH
 
 The output is the same for the same arguments, so runs compare.
 """
@@ -54,9 +55,12 @@ def hex_pieces(size, rng, line_bytes):
 
 def main():
     if len(sys.argv) != 4:
-        sys.exit("usage: make_input.py dump|f0|text48|text1 SIZE PATH")
+        sys.exit("usage: make_input.py dump|f0|text48|text1|small SIZE PATH")
     kind, size, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     rng = random.Random(1)
+    if kind == "small":
+        small_dumps(size, path, rng)
+        return
     with open(path + ".part", "wb") as out:
         if kind == "dump":
             for piece in dump_bytes(size, rng):
@@ -70,6 +74,15 @@ def main():
         else:
             sys.exit("unknown kind " + kind)
     os.replace(path + ".part", path)
+
+
+def small_dumps(count, folder, rng):
+    """Writes count dumps of 1 to 8 messages of 100 to 4000 bytes each."""
+    os.makedirs(folder, exist_ok=True)
+    for i in range(count):
+        with open(os.path.join(folder, "d%05d.syx" % i), "wb") as out:
+            for piece in dump_bytes(rng.randint(1, 8) * 2000, rng):
+                out.write(piece)
 
 
 if __name__ == "__main__":

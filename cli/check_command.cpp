@@ -34,7 +34,7 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
     for (const std::string& name : files) {
         std::filesystem::path path(name);
         if (path.is_relative()) path = std::filesystem::path(inputDir) / path;
-        const std::string full = path.lexically_normal().string();
+        const std::string full = path.string();
 
         std::string bytes;
         std::string reason;

@@ -2,14 +2,21 @@
 
 #include <filesystem>
 
+#include "cli/message_text.h"
+
 namespace quorvel {
+namespace {
+
+constexpr std::string_view Prefix = "quorvel-convert: ";
+
+}  // namespace
 
 bool ArgumentFileDialog::Execute() {
     Files.Clear();
     for (const std::string& name : names_) {
         std::filesystem::path path(name);
         if (path.is_relative()) path = std::filesystem::path(InitialDir) / path;
-        Files.Add(path.lexically_normal().string());
+        Files.Add(path.string());
     }
     return Files.Count() > 0;
 }
@@ -24,25 +31,58 @@ CliHost::CliHost(int type, std::string inputDir, std::string outputDir, std::vec
       err_(err) {}
 
 void CliHost::SetCaption(const std::string& caption) {
-    if (verbose_) err_ << "quorvel-convert: " << caption << '\n';
+    if (verbose_) PrintLine(EscapeControls(caption));
 }
 
-void CliHost::Report(const std::string& text) {
+void CliHost::FileStarted(std::int64_t index, const std::string& input, const std::string& output) {
+    current_ = index;
+    currentEnded_ = false;
+    input_ = input;
+    output_ = output;
+}
+
+void CliHost::FileEnded(std::int64_t index) {
+    if (index == current_) currentEnded_ = true;
+}
+
+void CliHost::PrintLine(const std::string& escaped) {
+    err_ << Prefix << escaped << '\n';
+}
+
+void CliHost::Report(const std::string& text, bool hasLines) {
     sawProblem_ = true;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find('\n', start);
-        err_ << "quorvel-convert: " << text.substr(start, end - start) << '\n';
-        if (end == std::string::npos) break;
-        start = end + 1;
+    const bool inTurn = current_ >= 0 && !currentEnded_;
+    const std::string name = std::filesystem::path(input_).filename().string();
+    std::vector<std::string> names;
+    if (inTurn) names = {input_, output_, name};
+    if (hasLines) {
+        for (const std::string& line : MessageLines(text, names)) PrintLine(line);
+    } else {
+        PrintLine(EscapeControls(text));
     }
+    const auto named = [&](const std::string& n) { return !n.empty() && text.find(n) != std::string::npos; };
+    if (inTurn && !named(input_) && !named(output_) && !named(name))
+        PrintLine("while converting " + EscapeControls(input_));
     err_.flush();
 }
 
-void CliHost::ShowPlainMessage(const std::string& text) { Report(text); }
+void CliHost::ReportException(const std::string& text) { Report(text, false); }
+
+void CliHost::ShowPlainMessage(const std::string& text) { Report(text, true); }
 
 void CliHost::ShowErrorBox(const std::string& text, const std::string& detail) {
-    Report(detail.empty() ? text : text + "\n" + detail);
+    Report(detail.empty() ? text : text + "\n" + detail, true);
+}
+
+void CliHost::FinishRun() {
+    if (current_ < 0 || currentEnded_) return;
+    std::string list;
+    for (std::int64_t i = current_; i < dialog_.Files.Count(); ++i) {
+        if (!list.empty()) list += ", ";
+        list += EscapeControls(std::string(dialog_.Files[i]));
+    }
+    PrintLine("not converted: " + list);
+    err_.flush();
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 // The batch run's host on the command line: the dialog answers with the files
 // named in the arguments, and every box becomes lines on the error stream.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace quorvel {
 
 // The files of the command line in place of a dialog's choice. Relative
-// names are taken from the folder the run sets as InitialDir.
+// names are taken from the folder the run sets as InitialDir, joined as text.
 class ArgumentFileDialog : public TOpenDialog {
 public:
     explicit ArgumentFileDialog(std::vector<std::string> names) : names_(std::move(names)) {}
@@ -34,13 +35,24 @@ public:
     void EnableTimer() override {}
     void ShowPlainMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text, const std::string& detail) override;
+    void FileStarted(std::int64_t index, const std::string& input, const std::string& output) override;
+    void FileEnded(std::int64_t index) override;
 
-    // Prints a message the way boxes are printed (for exceptions).
-    void Report(const std::string& text);
-    // True once any box was shown.
+    // Prints the message of an exception that ended the run; its line breaks
+    // are escaped, since it has no lines of its own.
+    void ReportException(const std::string& text);
+    // After the run: when it ended before its last file's turn was over, one
+    // line names the files that were not converted.
+    void FinishRun();
+    // True once any message was printed.
     bool SawProblem() const { return sawProblem_; }
 
 private:
+    // Prints a message, a line of stderr for each of its lines; a message
+    // that names no file of the current turn is followed by a line naming it.
+    void Report(const std::string& text, bool hasLines);
+    void PrintLine(const std::string& escaped);
+
     int type_;
     std::string inputDir_;
     std::string outputDir_;
@@ -48,6 +60,11 @@ private:
     bool verbose_;
     std::ostream& err_;
     bool sawProblem_ = false;
+    // The current turn: its index, -1 before the first; its input and output.
+    std::int64_t current_ = -1;
+    bool currentEnded_ = false;
+    std::string input_;
+    std::string output_;
 };
 
 }  // namespace quorvel

@@ -1,10 +1,12 @@
 #include "convert/conversion_job.h"
 
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "convert/byte_io.h"
 #include "platform/exceptions.h"
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
@@ -75,15 +77,24 @@ void ConversionJob::bOpenFilesClick() {
 
 bool ConversionJob::ConvertFiles(const TStringList& files) {
     const int type = host_.ConversionTypeIndex();
+    // The outputs this run has written, each with the input it came from.
+    std::map<FileIdentity, std::string> written;
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const std::string path(files[i]);
         FileName = NameWithoutFolder(path);
         host_.SetCaption(BaseCaption + " - Reading " + FileName);
+        const std::string outputPath = OutputPath(type);
+        host_.FileStarted(i, path, outputPath);
 
         ReadOnlyFile input;
         if (!input.Open(path)) {
             host_.ShowPlainMessage("Can't open file to read : " + path);
             return false;
+        }
+        if (const std::string refusal = RefuseOutput(type, path, outputPath, written); !refusal.empty()) {
+            host_.ShowPlainMessage(refusal);
+            host_.FileEnded(i);
+            continue;
         }
         FileSize = input.Size();
         if (FileSize < 0) FileSize = 0;
@@ -98,13 +109,15 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
             InLen = input.Read(InBuf.data(), FileSize);
             input.Close();
         }
-        OutBuf.Allocate(2 * FileSize);
+        // Every output but Text to Midi's parsed bytes is handed over a
+        // window at a time, so a window is all that is reserved for it.
+        OutBuf.Allocate(2 * FileSize < OutputWindow ? 2 * FileSize : OutputWindow);
 
         // The output is written as it is built, into a temporary file that
         // becomes the output only once it is whole (WriteOutputFile). A file
         // that cannot be created shows there, after the conversion, as it
         // would if it were written at that point.
-        AtomicFileWriter output(OutputPath(type));
+        AtomicFileWriter output(outputPath);
         if (!host_.OutputFolderText().empty()) output.Open();
 
         // A run that an exception leaves keeps no file-sized buffers alive,
@@ -122,10 +135,31 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
 
         ConvertCurrentFile(type, output, input);
         WriteOutputFile();
+        if (outputCommitted_) {
+            if (const auto identity = IdentifyFile(outputPath)) written.emplace(*identity, path);
+        }
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
+        host_.FileEnded(i);
     }
     return true;
+}
+
+// An output is not written over its own input (Text to Sysex names its
+// output h.SYX for an input h.SYX in the same folder), nor over the output of
+// an earlier file of the same run (a.x.syx and a.y.syx both give a.MID).
+// Links and second spellings of a path name the same file, so files are
+// compared, not names.
+std::string ConversionJob::RefuseOutput(int type, const std::string& path, const std::string& outputPath,
+                                        const std::map<FileIdentity, std::string>& written) {
+    if (!IsConversionType(type)) return {};
+    const auto target = IdentifyFile(outputPath);
+    if (!target) return {};
+    const std::string refused = "Not converted : the output " + outputPath;
+    if (IdentifyFile(path) == target) return refused + " would replace its own input " + path;
+    if (const auto earlier = written.find(*target); earlier != written.end())
+        return refused + " of " + earlier->second + " would be replaced by that of " + path;
+    return {};
 }
 
 void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input) {
@@ -212,6 +246,7 @@ void ConversionJob::WriteOutputFile() {
 
     // A file refused by the header test gets no output: there is nothing of
     // its own to write.
+    outputCommitted_ = false;
     if (IsConversionType(type) && !outputProduced_) return;
 
     // Without a folder the path would name the file system's root.
@@ -222,7 +257,8 @@ void ConversionJob::WriteOutputFile() {
     }
 
     HandOverOut();
-    if (outStream_->Commit()) return;
+    outputCommitted_ = outStream_->Commit();
+    if (outputCommitted_) return;
     // A hex text fails as saving its lines would; the other types with the box.
     const std::string& reason = outStream_->Reason();
     if (type == ctSysexToText) throw EFCreateError("Cannot create file \"" + path + "\". " + reason);

@@ -15,6 +15,7 @@
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
 #include "convert/silent_host.h"
+#include "convert/text_encoding.h"
 #include "platform/exceptions.h"
 #include "platform/text_functions.h"
 
@@ -252,7 +253,7 @@ std::int64_t PairColumn(std::string_view line, std::int64_t pair) {
 
 void CheckHexText(CheckJob& job, std::string_view bytes, CheckReport& report, bool otherMidiAllowed) {
     TStringList lines;
-    lines.SetText(bytes);
+    lines.SetText(DecodeText(bytes));
 
     // Each line alone through ParseHexText: its bytes, and where the bytes of
     // each line start in the whole run, which places a problem in the text.

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/byte_buffer.h"
 #include "convert/conversion_types.h"
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/open_dialog.h"
 #include "platform/string_list.h"
@@ -35,6 +37,12 @@ public:
     // A modal error box captioned "Error". Detail is the system's reason for
     // a file error, or empty; the text itself is always exactly as given.
     virtual void ShowErrorBox(const std::string& text, const std::string& detail) = 0;
+    // The run takes up files[index] (input, its full path) for the output
+    // path named; then, unless the run ends there, the file's turn is over,
+    // converted or not. A front end that names the file beside a message
+    // follows these; the window needs neither.
+    virtual void FileStarted(std::int64_t /*index*/, const std::string& /*input*/, const std::string& /*output*/) {}
+    virtual void FileEnded(std::int64_t /*index*/) {}
 };
 
 class ConversionJob {
@@ -217,6 +225,10 @@ private:
 
     void ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input);
     std::string OutputPath(int type);
+    // The message that refuses to write the output of the input at path, or
+    // empty when it may be written.
+    std::string RefuseOutput(int type, const std::string& path, const std::string& outputPath,
+                             const std::map<FileIdentity, std::string>& written);
     void MakeRoomOut(std::int64_t extra);
     void HandOverOut();
     void ReleaseBuffers();
@@ -226,6 +238,8 @@ private:
     std::int64_t outHandedOver_ = 0;  // bytes of the output already in outStream_
     // False when no converter produced an output for the current file.
     bool outputProduced_ = false;
+    // True when WriteOutputFile put the current file's output in place.
+    bool outputCommitted_ = false;
 };
 
 }  // namespace quorvel

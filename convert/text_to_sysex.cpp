@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "convert/conversion_job.h"
+#include "convert/text_encoding.h"
 #include "platform/text_functions.h"
 
 namespace quorvel {
@@ -74,6 +75,21 @@ std::int64_t WholeLinesLength(const std::uint8_t* text, std::int64_t size, std::
     return 0;
 }
 
+// Moves what is left of an open line, count characters at from, to the
+// front of text and returns how many it keeps. The start of the line was
+// parsed as far as it can be, so what is left is at most one character, then
+// blanks up to open, then perhaps a CR that may be half of a CR LF. Only the
+// first of those blanks can still matter, as the second character of a
+// pair: the others go, so that a line of blanks is held in a few characters
+// rather than read again with every piece.
+std::int64_t HoldLineRest(std::uint8_t* text, std::int64_t from, std::int64_t count, std::int64_t open) {
+    std::int64_t keep = 0;
+    if (open > 0 && !IsBlank(static_cast<char>(text[from]))) keep = open > 1 ? 2 : 1;
+    std::memmove(text, text + from, static_cast<std::size_t>(keep));
+    if (count > open) text[keep++] = text[from + count - 1];
+    return keep;
+}
+
 }  // namespace
 
 void ConversionJob::ParseHexText() {
@@ -90,13 +106,15 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
     // character or so of it waits (lineStart remembers how it began).
     std::int64_t held = 0;
     HexLineStart lineStart;
+    TextDecoder decoder;
     for (bool atEnd = false; !atEnd;) {
         const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
-        if (held + want > InBuf.size()) InBuf.Grow(held + want, held);
+        const std::int64_t room = held + TextDecoder::MaxDecodedSize(want);
+        if (room > InBuf.size()) InBuf.Grow(room, held);
         const std::int64_t got = want > 0 ? input.Read(InBuf.data() + held, want) : 0;
         InLen += got;
         atEnd = got < want || InLen >= FileSize;
-        const std::int64_t size = held + got;
+        const std::int64_t size = held + decoder.Decode(InBuf.data() + held, got, atEnd);
         const std::int64_t whole = atEnd ? size : WholeLinesLength(InBuf.data(), size, held);
         const char* const text = reinterpret_cast<const char*>(InBuf.data());
 
@@ -110,8 +128,7 @@ void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
         if (left >= InputPiece) {
             const std::int64_t open = text[size - 1] == '\r' ? left - 1 : left;
             const std::int64_t parsed = ParseHexLineStart(std::string_view(text + whole, static_cast<std::size_t>(open)), lineStart);
-            std::memmove(InBuf.data(), InBuf.data() + whole + parsed, static_cast<std::size_t>(left - parsed));
-            held = left - parsed;
+            held = HoldLineRest(InBuf.data(), whole + parsed, left - parsed, open - parsed);
         } else {
             if (whole > 0) std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(left));
             held = left;

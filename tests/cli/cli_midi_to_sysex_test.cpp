@@ -45,7 +45,8 @@ TEST(CliMidiToSysex, CorruptFileIsReportedAndWhatWasBuiltIsWritten) {
     EXPECT_EQ(r.err,
               "quorvel-convert: There is a problem with the sysex block size.\n"
               "quorvel-convert:      Block is 127 bytes. \n"
-              "quorvel-convert:    Most likely it is a corrupt Midi file.\n");
+              "quorvel-convert:    Most likely it is a corrupt Midi file.\n"
+              "quorvel-convert: while converting " + (dir / "cut.mid") + "\n");
     EXPECT_EQ(ReadBytes(dir / "cut.SYX"), Hex("F0 7E F7 F0"));
     EXPECT_EQ(ReadBytes(dir / "next.SYX"), Hex("F0 01 F7"));
 }

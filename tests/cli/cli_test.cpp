@@ -76,14 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoFiles", "-t sysex-to-midi", 1, "quorvel-convert: Error opening file to read\n"},
         FailureCase{"MissingInput", "-t sysex-to-midi missing.syx ok.syx", 1,
-                    "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"},
+                    "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"
+                    "quorvel-convert: not converted: {dir}/missing.syx, {dir}/ok.syx\n"},
         FailureCase{"MissingOutputFolder", "-t sysex-to-midi -o nowhere ok.syx", 1,
                     "quorvel-convert: Failed to Open File to write\nquorvel-convert: {dir}/nowhere/ok.MID\n"
                     "quorvel-convert: No such file or directory\n"},
         FailureCase{"NotMidi", "-t midi-to-sysex ok.syx", 1,
                     "quorvel-convert: File ok.syx is NOT a Standard Midi File.\n"},
         FailureCase{"UnknownType", "-t midi-to-wav ok.syx", 2, "unknown conversion type 'midi-to-wav'"},
-        FailureCase{"NoType", "ok.syx", 2, "--type is required"}),
+        FailureCase{"NoType", "ok.syx", 2, "--type is required"},
+        FailureCase{"EmptyOutputFolder", "-t 1 -o '' ok.syx", 2,
+                    "quorvel-convert: --output-dir needs a folder name, not an empty text\n"},
+        FailureCase{"EmptyInputFolder", "-t 1 -i '' ok.syx", 2,
+                    "quorvel-convert: --input-dir needs a folder name, not an empty text\n"},
+        FailureCase{"EmptyInputFolderOfCheck", "--check -i '' ok.syx", 2,
+                    "quorvel-convert: --input-dir needs a folder name, not an empty text\n"},
+        FailureCase{"UnknownOption", "-t 1 --frob ok.syx", 2,
+                    "quorvel-convert: The following argument was not expected: --frob\n"
+                    "quorvel-convert: Run with --help for more information.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, HelpAndVersionGoToStdout) {

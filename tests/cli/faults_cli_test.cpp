@@ -58,7 +58,8 @@ TEST_F(PermissionFault, UnreadableInputEndsTheRunWithItsPath) {
     fs::permissions(dir / "b.syx", fs::perms::owner_write);
     const CommandResult r = Run("-t sysex-to-midi -o out a.syx b.syx");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n");
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n" +
+                         "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"a.MID", "b.MID"}));
     EXPECT_EQ(ReadBytes(dir / "out/b.MID"), Hex("01 02 03"));
 }
@@ -72,7 +73,8 @@ TEST(PipedInput, IsRefusedRatherThanReadAsAnEmptyFile) {
                                            " -t sysex-to-text /dev/stdin",
                                        dir.path().string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n");
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n"
+                     "quorvel-convert: not converted: /dev/stdin\n");
     EXPECT_TRUE(FolderContents(dir.path().string()).empty());
 }
 
@@ -97,7 +99,8 @@ TEST_P(ReadOnlyOutput, ShowsTheMessageAndKeepsTheEarlierOutput) {
     const CommandResult r = Run(std::string("-t ") + GetParam().type + " -o out b.syx");
     EXPECT_EQ(r.code, 1);
     if (std::string(GetParam().type) == "sysex-to-text")
-        EXPECT_EQ(r.err, "quorvel-convert: Cannot create file \"" + output + "\". Permission denied\n");
+        EXPECT_EQ(r.err, "quorvel-convert: Cannot create file \"" + output + "\". Permission denied\n" +
+                             "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
     else
         EXPECT_EQ(r.err, "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
                              "\nquorvel-convert: Permission denied\n");
@@ -216,7 +219,8 @@ TEST_P(WriteFailsAtByteN, ShowsTheMessageAndKeepsTheEarlierOutput) {
     EXPECT_EQ(r.code, 1);
     const std::string expected =
         std::string(c.type) == "sysex-to-text"
-            ? "quorvel-convert: Cannot create file \"" + output + "\". File too large\n"
+            ? "quorvel-convert: Cannot create file \"" + output + "\". File too large\nquorvel-convert: not converted: " +
+                  (dir / c.input) + "\n"
             : "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + output +
                   "\nquorvel-convert: File too large\n";
     EXPECT_EQ(r.err, expected);
@@ -251,6 +255,54 @@ INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
                                            LimitCase{"TextToSysex", "text-to-sysex", "big.txt", "big.SYX"},
                                            LimitCase{"TextToMidi", "text-to-midi", "big.txt", "big.MID"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct MemoryCase {
+    const char* name;
+    const char* type;
+    const char* inputSize;  // of a sparse input of zero bytes
+    const char* err;        // after "quorvel-convert: "; "{in}" and "{out}" stand for the paths
+};
+
+class MemoryLimit : public ::testing::TestWithParam<MemoryCase> {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool BuiltWithAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool BuiltWithAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool BuiltWithAddressSanitizer = false;
+#endif
+
+// Under a limit of the address space below the input's size, a streamed
+// type converts (its output here ends at the file-size limit), while a type
+// that reads its input whole says it is out of memory, and which file it was.
+TEST_P(MemoryLimit, StreamedTypesNeedNoRoomForTheWholeFile) {
+    if (BuiltWithAddressSanitizer) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    TempDir dir;
+    const MemoryCase c = GetParam();
+    const std::string input = dir / "big.syx";
+    ASSERT_EQ(RunCommand(std::string("truncate -s ") + c.inputSize + " big.syx", dir.path().string()).code, 0);
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    const CommandResult r = RunCommand(std::string("trap '' XFSZ; prlimit --as=671088640 --fsize=1048576 -- ") +
+                                           program + " -t " + c.type + " big.syx",
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    std::string expected = c.err;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{in}", input}, {"{out}", dir / "big.TXT"}})
+        for (auto at = expected.find(key); at != std::string::npos; at = expected.find(key))
+            expected.replace(at, key.size(), value);
+    EXPECT_EQ(r.err, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MemoryLimit,
+    ::testing::Values(MemoryCase{"SysexToText", "sysex-to-text", "512M",
+                                 "quorvel-convert: Cannot create file \"{out}\". File too large\n"
+                                 "quorvel-convert: not converted: {in}\n"},
+                      MemoryCase{"SysexToMidi", "sysex-to-midi", "1G",
+                                 "quorvel-convert: Out of memory\nquorvel-convert: while converting {in}\n"
+                                 "quorvel-convert: not converted: {in}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::test

@@ -43,7 +43,9 @@ TEST(CliHexText, MalformedPairPrintsTheMessageAndStopsTheBatch) {
               "quorvel-convert: Text to Sysex - Writing a.txt\n"
               "quorvel-convert: Text to Sysex - Finished! \n"
               "quorvel-convert: Text to Sysex - Reading b.txt\n"
-              "quorvel-convert: '0xG1' is not a valid integer value\n");
+              "quorvel-convert: '0xG1' is not a valid integer value\n"
+              "quorvel-convert: while converting " + (dir / "b.txt") + "\n"
+              "quorvel-convert: not converted: " + (dir / "b.txt") + ", " + (dir / "c.txt") + "\n");
     EXPECT_TRUE(fs::exists(dir / "a.SYX"));
     EXPECT_FALSE(fs::exists(dir / "b.SYX"));
     EXPECT_FALSE(fs::exists(dir / "c.SYX"));

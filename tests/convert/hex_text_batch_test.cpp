@@ -29,6 +29,36 @@ protected:
         return std::find(run->host.events.begin(), run->host.events.end(), caption) != run->host.events.end();
     }
 
+    // Text to Sysex of text read in pieces by the batch run gives the bytes
+    // or the error of the whole text parsed at once.
+    void ExpectPiecesGiveTheWholeText(const std::string& text, const std::string& where) {
+        WriteBytes(dir / "t.txt", Bytes(text.begin(), text.end()));
+        FakeRun whole(ctTextToSysex);
+        whole.job.TextLines.SetText(text);
+        std::string expectedError;
+        try {
+            whole.job.ParseHexText();
+        } catch (const EConvertError& e) {
+            expectedError = e.Message();
+        }
+        const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
+
+        FakeRun& r = Prepare(ctTextToSysex, {"t.txt"});
+        std::string error;
+        try {
+            r.job.bOpenFilesClick();
+        } catch (const EConvertError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, expectedError) << where;
+        if (expectedError.empty()) {
+            EXPECT_EQ(ReadBytes(dir / "out/t.SYX"), expected) << where;
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "out/t.SYX")) << where;
+        }
+        fs::remove(dir / "out/t.SYX");
+    }
+
     TempDir dir;
     std::unique_ptr<FakeRun> run;
 };
@@ -193,35 +223,25 @@ TEST_F(HexTextBatch, LongLineAcrossPiecesGivesTheBytesAndErrorOfTheWholeLine) {
                 text += probe;
                 while (text.size() < Piece + Piece / 2) text += filler;
                 text += "F7\r\n";
-                const Bytes bytes(text.begin(), text.end());
-                WriteBytes(dir / "t.txt", bytes);
-
-                FakeRun whole(ctTextToSysex);
-                whole.job.TextLines.SetText(text);
-                std::string expectedError;
-                try {
-                    whole.job.ParseHexText();
-                } catch (const EConvertError& e) {
-                    expectedError = e.Message();
-                }
-                const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
-
-                FakeRun& r = Prepare(ctTextToSysex, {"t.txt"});
-                std::string error;
-                try {
-                    r.job.bOpenFilesClick();
-                } catch (const EConvertError& e) {
-                    error = e.Message();
-                }
-                const std::string where = "probe \"" + probe + "\" at " + std::to_string(shift) + " with " + filler;
-                EXPECT_EQ(error, expectedError) << where;
-                if (expectedError.empty()) {
-                    EXPECT_EQ(ReadBytes(dir / "out/t.SYX"), expected) << where;
-                } else {
-                    EXPECT_FALSE(fs::exists(dir / "out/t.SYX")) << where;
-                }
-                fs::remove(dir / "out/t.SYX");
+                ExpectPiecesGiveTheWholeText(text, "probe \"" + probe + "\" at " + std::to_string(shift) +
+                                                       " with " + filler);
             }
+        }
+    }
+}
+
+// Blanks over several pieces after what is left of a pair are held in a
+// few characters; what follows them decides, as in the whole line, whether
+// the character is dropped, makes a pair with the first blank, or is cut off
+// by a comment.
+TEST_F(HexTextBatch, BlanksOverSeveralPiecesAfterALoneCharacter) {
+    fs::create_directory(dir.path() / "out");
+    for (const std::string start : {"7", "F0 7", "F0 ", "F0", "", "7\t", "41 7\r"}) {
+        for (const std::string end : {"", "F7", "; c", "\r\n41", "\r", "\n7", "\t41 F7"}) {
+            std::string text = start;
+            text.append(3 * Piece + 5, ' ');
+            text += end;
+            ExpectPiecesGiveTheWholeText(text, "\"" + start + "\" + blanks + \"" + end + "\"");
         }
     }
 }

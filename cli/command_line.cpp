@@ -1,0 +1,159 @@
+#include "cli/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <ostream>
+#include <new>
+#include <optional>
+
+#include "cli/argument_paths.h"
+#include "cli/check_command.h"
+#include "cli/cli_host.h"
+#include "cli/message_text.h"
+#include "cli/standard_streams.h"
+#include "platform/exceptions.h"
+
+namespace quorvel {
+namespace {
+
+struct Options {
+    std::string typeText;
+    std::optional<std::string> inputDir;   // none: the current folder
+    std::optional<std::string> outputDir;  // none: the current folder
+    bool verbose = false;
+    bool check = false;
+    std::vector<std::string> files;
+};
+
+int Exit(ExitCode code) { return static_cast<int>(code); }
+
+void PrintMessage(const std::string& text) {
+    std::cerr << "quorvel-convert: " << EscapeControls(text) << '\n';
+}
+
+std::string TypeHelp() {
+    std::string text = "conversion type:";
+    for (int i = 0; i < ConversionTypeCount; ++i)
+        text += " " + std::string(ConversionTypeCliName(static_cast<TConversionType>(i))) + " (" + std::to_string(i) +
+                ")";
+    return text;
+}
+
+// Whatever went to stdout has to have been written for the run to count.
+int ExitAfterStdout(DescriptorOutput& stdoutBuffer, ExitCode code) {
+    std::string reason;
+    if (stdoutBuffer.Finish(reason)) return Exit(code);
+    PrintMessage("Cannot write to standard output (" + reason + ")");
+    return Exit(ExitCode::Problem);
+}
+
+int PrintOnStdout(const std::string& text) {
+    DescriptorOutput stdoutBuffer(STDOUT_FILENO);
+    std::ostream(&stdoutBuffer) << text;
+    return ExitAfterStdout(stdoutBuffer, ExitCode::Converted);
+}
+
+// A folder option made absolute: the current folder when it was not given.
+// Messages then name every file unambiguously.
+std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& given, const char* option) {
+    std::string reason;
+    const auto folder = given ? AbsolutePath(*given, reason) : CurrentFolder(reason);
+    if (folder) return folder;
+    if (given)
+        PrintMessage("Cannot find the folder \"" + *given + "\" of " + option +
+                     ": the current folder cannot be found (" + reason + ")");
+    else
+        PrintMessage(std::string("Cannot find the current folder, the default of ") + option + " (" + reason + ")");
+    return std::nullopt;
+}
+
+int Convert(TConversionType type, const std::string& inputDir, const std::string& outputDir, const Options& options) {
+    CliHost host(type, inputDir, outputDir, options.files, options.verbose, std::cerr);
+    ConversionJob job(host);
+    job.BaseCaption = std::string(ConversionTypeCaption(type));
+    try {
+        job.bOpenFilesClick();
+    } catch (const std::bad_alloc&) {
+        host.ReportException("Out of memory");
+    } catch (const Exception& e) {
+        host.ReportException(e.Message());
+    } catch (const std::exception& e) {
+        host.ReportException(e.what());
+    }
+    host.FinishRun();
+    return Exit(host.SawProblem() ? ExitCode::Problem : ExitCode::Converted);
+}
+
+int RunParsed(const Options& options) {
+    if (options.typeText.empty() && !options.check) {
+        PrintMessage("--type is required; " + TypeHelp());
+        return Exit(ExitCode::Usage);
+    }
+    const auto type = options.typeText.empty() ? std::nullopt : ParseConversionType(options.typeText);
+    if (!type && !options.typeText.empty()) {
+        PrintMessage("unknown conversion type '" + options.typeText + "'; " + TypeHelp());
+        return Exit(ExitCode::Usage);
+    }
+    // An empty text names no folder; taken as one it would be the current
+    // folder, which the user did not ask for.
+    const std::pair<const std::optional<std::string>*, const char*> folders[] = {
+        {&options.inputDir, "--input-dir"}, {&options.outputDir, "--output-dir"}};
+    for (const auto& [folder, option] : folders) {
+        if (folder->has_value() && (*folder)->empty()) {
+            PrintMessage(std::string(option) + " needs a folder name, not an empty text");
+            return Exit(ExitCode::Usage);
+        }
+    }
+    if (options.check && options.files.empty()) {
+        PrintMessage("--check needs at least one FILE");
+        return Exit(ExitCode::Usage);
+    }
+
+    const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
+    if (!inputDir) return Exit(ExitCode::Problem);
+    if (options.check) {
+        DescriptorOutput stdoutBuffer(STDOUT_FILENO);
+        std::ostream out(&stdoutBuffer);
+        const bool clean = RunCheck(type, *inputDir, options.files, out);
+        return ExitAfterStdout(stdoutBuffer, clean ? ExitCode::Converted : ExitCode::Problem);
+    }
+    const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
+    if (!outputDir) return Exit(ExitCode::Problem);
+    return Convert(*type, *inputDir, *outputDir, options);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app{"Converts MIDI files, sysex dumps and hex text, in batches.", "quorvel-convert"};
+    app.set_version_flag("--version", "quorvel-convert 0.1.0");
+
+    Options options;
+    app.add_option("-t,--type", options.typeText, TypeHelp() + " (with --check: read the files as its source form)");
+    app.add_flag("--check", options.check,
+                 "convert nothing: print a report of each file's sysex messages and problems on stdout; "
+                 "exit 1 when any file has a problem");
+    app.add_option("-o,--output-dir", options.outputDir,
+                   "folder the converted files are written to (default: current folder)");
+    app.add_option("-i,--input-dir", options.inputDir,
+                   "folder that relative FILE names are taken from (default: current folder)");
+    app.add_flag("-v,--verbose", options.verbose, "print each caption text as the run sets it, on stderr");
+    app.add_option("FILE", options.files, "files to convert, in order");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return PrintOnStdout(app.help());
+    } catch (const CLI::CallForVersion&) {
+        return PrintOnStdout(app.version() + "\n");
+    } catch (const CLI::ParseError& e) {
+        PrintMessage(e.what());
+        PrintMessage("Run with --help for more information.");
+        return Exit(ExitCode::Usage);
+    }
+    return RunParsed(options);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,111 @@
+#include "convert/text_encoding.h"
+
+#include <cstring>
+
+namespace quorvel {
+namespace {
+
+constexpr std::uint8_t Utf8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr std::uint8_t Utf16LittleMark[] = {0xFF, 0xFE};
+constexpr std::uint8_t Utf16BigMark[] = {0xFE, 0xFF};
+constexpr std::uint32_t ReplacementCharacter = 0xFFFD;
+constexpr std::uint32_t HighSurrogateFirst = 0xD800;
+constexpr std::uint32_t LowSurrogateFirst = 0xDC00;
+constexpr std::uint32_t SurrogateEnd = 0xE000;
+
+template <std::size_t N>
+bool StartsWith(const std::uint8_t* text, std::int64_t count, const std::uint8_t (&mark)[N]) {
+    return count >= static_cast<std::int64_t>(N) && std::memcmp(text, mark, N) == 0;
+}
+
+std::uint8_t* PutUtf8(std::uint8_t* out, std::uint32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<std::uint8_t>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<std::uint8_t>(0xC0 | c >> 6);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<std::uint8_t>(0xE0 | c >> 12);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<std::uint8_t>(0xF0 | c >> 18);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::int64_t TextDecoder::Decode(std::uint8_t* text, std::int64_t count, bool atEnd) {
+    if (form_ == Form::Unknown) {
+        form_ = Form::Bytes;
+        std::int64_t mark = 0;
+        if (StartsWith(text, count, Utf8Mark)) {
+            mark = sizeof Utf8Mark;
+        } else if (StartsWith(text, count, Utf16LittleMark)) {
+            form_ = Form::Utf16Little;
+            mark = sizeof Utf16LittleMark;
+        } else if (StartsWith(text, count, Utf16BigMark)) {
+            form_ = Form::Utf16Big;
+            mark = sizeof Utf16BigMark;
+        }
+        count -= mark;
+        std::memmove(text, text + mark, static_cast<std::size_t>(count));
+    }
+    return form_ == Form::Bytes ? count : DecodeUtf16(text, count, atEnd);
+}
+
+std::int64_t TextDecoder::DecodeUtf16(std::uint8_t* text, std::int64_t count, bool atEnd) {
+    const std::int64_t total = carried_ + count;
+    if (units_.size() < total) units_.Allocate(total);
+    std::memcpy(units_.data(), carry_, static_cast<std::size_t>(carried_));
+    std::memcpy(units_.data() + carried_, text, static_cast<std::size_t>(count));
+    const std::uint8_t* in = units_.data();
+    const bool little = form_ == Form::Utf16Little;
+    auto unitAt = [&](std::int64_t i) -> std::uint32_t {
+        return little ? in[i] | in[i + 1] << 8 : in[i] << 8 | in[i + 1];
+    };
+
+    std::uint8_t* out = text;
+    std::int64_t i = 0;
+    while (total - i >= 2) {
+        const std::uint32_t unit = unitAt(i);
+        if (unit >= HighSurrogateFirst && unit < LowSurrogateFirst) {
+            if (total - i < 4 && !atEnd) break;  // its other half is still to come
+            const std::uint32_t low = total - i >= 4 ? unitAt(i + 2) : 0;
+            if (low >= LowSurrogateFirst && low < SurrogateEnd) {
+                out = PutUtf8(out, 0x10000 + ((unit - HighSurrogateFirst) << 10) + (low - LowSurrogateFirst));
+                i += 4;
+                continue;
+            }
+            out = PutUtf8(out, ReplacementCharacter);
+        } else if (unit >= LowSurrogateFirst && unit < SurrogateEnd) {
+            out = PutUtf8(out, ReplacementCharacter);
+        } else {
+            out = PutUtf8(out, unit);
+        }
+        i += 2;
+    }
+    carried_ = static_cast<int>(total - i);
+    if (atEnd && carried_ > 0) {
+        out = PutUtf8(out, ReplacementCharacter);
+        carried_ = 0;
+    }
+    std::memcpy(carry_, in + i, static_cast<std::size_t>(carried_));
+    return out - text;
+}
+
+std::string DecodeText(std::string_view bytes) {
+    std::string text(static_cast<std::size_t>(TextDecoder::MaxDecodedSize(static_cast<std::int64_t>(bytes.size()))),
+                     '\0');
+    std::memcpy(text.data(), bytes.data(), bytes.size());
+    TextDecoder decoder;
+    text.resize(static_cast<std::size_t>(
+        decoder.Decode(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::int64_t>(bytes.size()), true)));
+    return text;
+}
+
+}  // namespace quorvel
