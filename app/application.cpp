@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/qt_text.h"
+#include "platform/exceptions.h"
 
 namespace quorvel {
 namespace {
@@ -27,6 +28,8 @@ std::string CurrentExceptionMessage() {
         throw;
     } catch (const std::bad_alloc&) {
         return "Out of memory";
+    } catch (const Exception& e) {
+        return e.Message();  // what() would end at a NUL taken from a file
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
