@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-sanitize fuzz-smoke clean
+.PHONY: all deps configure build run test install package package-check test-sanitize fuzz-smoke clean
 
 all: build
 
@@ -21,7 +21,21 @@ run: build
 	@scripts/run-app $(BUILD_DIR)
 
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the programs, the desktop entry, the icon and the manual pages
+# under PREFIX; DESTDIR, when set, is put before every path (for packagers).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package quorvel_<version>_<arch>.deb, in the build folder.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+# The package's contents, and its programs run unpacked by an ordinary user.
+package-check: package
+	@scripts/check-package $(BUILD_DIR)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer:
 # any memory error, leak or undefined behaviour aborts the test that meets it.
@@ -30,11 +44,7 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON \
 	  -DQUORVEL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS, starting from its seed corpus.
 FUZZ_DIR ?= build-fuzz

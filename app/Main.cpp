@@ -11,7 +11,7 @@
 #include "app/donate_button.h"
 #include "app/qt_text.h"
 #include "platform/ini_file.h"
-#include "platform/paths.h"
+#include "platform/settings_location.h"
 #include "platform/settings_keys.h"
 
 namespace quorvel {
@@ -59,9 +59,8 @@ TfMain::TfMain(WindowServices services, QWidget* parent)
     CreateControls();
     BindEvents();
     PlaceOnDesktop();
-    IniPath = services_.iniPath.empty()
-                  ? PathFromQt(QCoreApplication::applicationDirPath()) + PathSeparator + "//" + SettingsKeys::FileName
-                  : services_.iniPath;
+    IniPath = services_.iniPath.empty() ? SettingsPath(PathFromQt(QCoreApplication::applicationDirPath()))
+                                        : services_.iniPath;
     ReadSettings();
     TextLines.Clear();
 }

@@ -25,7 +25,7 @@ struct WindowServices {
     std::function<bool(std::string& folder, int helpContext, QWidget* owner)> selectDirectory;
     // Opens a web page in the default browser; the outcome is not reported.
     std::function<void(const QUrl& url)> openUrl;
-    // Full path of the settings file; empty means beside the executable.
+    // Full path of the settings file; empty means the usual place (SettingsPath).
     std::string iniPath;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -80,7 +81,7 @@ TEST(CliCheck, NeedsAFileAndAKnownType) {
 }
 
 TEST(CliCheck, RealDumpsTellWhichIsDamaged) {
-    if (!fs::exists(SampleFile("syx"))) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     TempDir dir;
     const CommandResult r = RunCli("--check " + ShellQuote(SampleFile("syx/RobsColl.syx")) + " " +
                                        ShellQuote(SampleFile("syx/U220Factory.Syx")),

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CliHexText, RealDumpsGoToTextAndBackUnchanged) {
+    REQUIRE_SAMPLES();
     TempDir dir;
     fs::create_directory(dir.path() / "txt");
     fs::create_directory(dir.path() / "syx");

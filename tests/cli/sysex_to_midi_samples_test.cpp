@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -36,14 +37,15 @@ std::vector<std::string> ExpectedMidoMessages(const Bytes& dump, bool* readable)
 }
 
 class SysexToMidiSample : public ::testing::TestWithParam<std::string> {};
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SysexToMidiSample);
 
 TEST(SampleData, IsBesideTheClone) {
+    REQUIRE_SAMPLES();
     EXPECT_FALSE(SampleFileNames("syx").empty()) << "no sample dumps in " << SampleFile("syx")
                                         << "; the shared test data belongs beside the clone";
 }
 
 TEST_P(SysexToMidiSample, MidoReadsEveryMessageOfTheDump) {
+    REQUIRE_SAMPLES();
     const std::string input = SampleFile("syx/" + GetParam());
     TempDir dir;
     const CommandResult convert = RunCli("-t sysex-to-midi -o . " + ShellQuote(input), dir.path().string());

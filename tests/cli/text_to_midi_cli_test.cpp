@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/run_command.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -57,9 +58,9 @@ std::vector<std::string> MidicsvSysex(const std::string& csv) {
 }
 
 class TextToMidiSample : public ::testing::TestWithParam<std::string> {};
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TextToMidiSample);
 
 TEST_P(TextToMidiSample, MidoAndMidicsvReadTheDumpsMessages) {
+    REQUIRE_SAMPLES();
     const std::string input = SampleFile("syx/" + GetParam());
     bool wellFormed = false;
     const auto expected = CompleteMessages(ReadBytes(input), &wellFormed);

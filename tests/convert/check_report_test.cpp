@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "convert/check_report.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -164,8 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The real files.
 
-bool SamplesPresent() { return std::filesystem::exists(SampleFile("syx")); }
-
 CheckReport CheckSample(const std::string& relative, std::optional<TConversionType> type = {}) {
     const std::filesystem::path path = SampleFile(relative);
     return CheckBytes(path.filename().string(), AsText(ReadBytes(path.string())), type);
@@ -174,7 +173,7 @@ CheckReport CheckSample(const std::string& relative, std::optional<TConversionTy
 class CleanDumps : public testing::TestWithParam<const char*> {};
 
 TEST_P(CleanDumps, AreWholeMessagesFromStartToEnd) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     const std::string relative = std::string("syx/") + GetParam();
     const CheckReport report = CheckSample(relative);
     EXPECT_EQ(report.form, CheckForm::SysexDump);
@@ -188,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, CleanDumps,
                                          "test-syx-7e-06-01-id-request.syx"));
 
 TEST(CheckSamples, DumpsTellTheirMessages) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     // 10 messages from 7 to 16165 bytes.
     const CheckReport dx7 = CheckSample("syx/yamahaDX7II-STUDIOREINE BANK.syx");
     EXPECT_EQ(dx7.messages, 10);
@@ -198,7 +197,7 @@ TEST(CheckSamples, DumpsTellTheirMessages) {
 }
 
 TEST(CheckSamples, ATruncatedLastMessageIsFound) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     // 251 F0 bytes, 250 F7 bytes: the last message runs to the end of the file.
     const auto lines = FormatCheckReport("U220Factory.Syx", CheckSample("syx/U220Factory.Syx"));
     ASSERT_EQ(lines.size(), 2u);
@@ -207,7 +206,7 @@ TEST(CheckSamples, ATruncatedLastMessageIsFound) {
 }
 
 TEST(CheckSamples, AWrappedDumpIsNoDumpUnlessTheTypeSaysSo) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     // A 128-byte MacBinary header, one 16350-byte message, 33 bytes of padding.
     EXPECT_EQ(CheckSample("syx/ORIGPROG.SYX").form, CheckForm::Unknown);
     const CheckReport report = CheckSample("syx/ORIGPROG.SYX", ctSysexToMidi);
@@ -220,7 +219,7 @@ TEST(CheckSamples, AWrappedDumpIsNoDumpUnlessTheTypeSaysSo) {
 }
 
 TEST(CheckSamples, AMidiFileHoldsTheSysexOfItsDump) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     // The same FS1R bank as a MIDI file and as a dump.
     const CheckReport mid = CheckSample("mid/Vdfs1r01.mid");
     const CheckReport syx = CheckSample("syx/Vdfs1r01.syx");
@@ -234,7 +233,7 @@ TEST(CheckSamples, AMidiFileHoldsTheSysexOfItsDump) {
 }
 
 TEST(CheckSamples, AMidiFileWithoutSysexSaysSo) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     const CheckReport report = CheckSample("mid/test-c-major-scale.mid");
     EXPECT_EQ(report.messages, 0);
     ASSERT_EQ(report.problems.size(), 1u);
@@ -242,7 +241,7 @@ TEST(CheckSamples, AMidiFileWithoutSysexSaysSo) {
 }
 
 TEST(CheckSamples, AMidiMonitorLogIsNoHexText) {
-    if (!SamplesPresent()) GTEST_SKIP() << "no sample data";
+    REQUIRE_SAMPLES();
     // Its lines begin with a time of day: "13:02:54.122: Out ...".
     const auto lines = FormatCheckReport("juno-ds_midi.log", CheckSample("txt/juno-ds_midi.log"));
     ASSERT_EQ(lines.size(), 2u);

@@ -11,6 +11,7 @@
 
 #include "platform/exceptions.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -225,6 +226,7 @@ TEST(HexTextRoundTrip, RandomBytesOfManySizesReadBackUnchanged) {
 class SampleDumps : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SampleDumps, ReadBackUnchanged) {
+    REQUIRE_SAMPLES();
     const Bytes dump = ReadBytes(SampleFile(std::string("syx/") + GetParam()));
     EXPECT_EQ(FormatThenParse(dump), dump);
 }
@@ -242,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SampleDumps,
 
 // xxd -p -c1 writes one byte per line in lower-case hex: the same digits.
 TEST(FormatHexText, DigitsMatchXxdForARealDump) {
+    REQUIRE_SAMPLES();
     const std::string path = SampleFile("syx/RobsColl.syx");
     FILE* pipe = ::popen(("xxd -p -c1 '" + path + "'").c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -12,6 +12,7 @@
 
 #include "tests/support/fake_host.h"
 #include "tests/support/run_command.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -74,12 +75,10 @@ Bytes ExtractSample(const std::string& relative) {
     return out;
 }
 
-bool SamplesPresent() { return std::filesystem::exists(SampleFile("mid")); }
-
 class RealMidiFiles : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealMidiFiles, GiveTheSysexThatMidoReads) {
-    if (!SamplesPresent()) GTEST_SKIP() << "sample data not found";
+    REQUIRE_SAMPLES();
     if (!MidoAvailable()) GTEST_SKIP() << "python3 with mido not available";
     const std::string relative = std::string("mid/") + GetParam();
     TempDir dir;
@@ -105,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(MidiToSysex, RealMidiFiles,
 
 TEST(MidiToSysex, RunningStatusAcrossSysexStillGivesItsMessage) {
     // mido refuses this file; the scan does not care about running status.
-    if (!SamplesPresent()) GTEST_SKIP() << "sample data not found";
+    REQUIRE_SAMPLES();
     EXPECT_EQ(ExtractSample("mid/test-running-status-sysex.mid"), Hex("F0 7E 7F 06 01 F7"));
 }
 
 TEST(MidiToSysex, FsOneRBankGivesTheMatchingDump) {
-    if (!SamplesPresent()) GTEST_SKIP() << "sample data not found";
+    REQUIRE_SAMPLES();
     EXPECT_EQ(ExtractSample("mid/Vdfs1r01.mid"), ReadBytes(SampleFile("syx/Vdfs1r01.syx")));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/support/fake_host.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -311,11 +312,10 @@ TEST(MidiToSysex, RoundTripGivesTheDumpBack) {
 }
 
 TEST(MidiToSysex, RoundTripOfRealDumps) {
+    REQUIRE_SAMPLES();
     for (const char* name : {"syx/RobsColl.syx", "syx/yamahaDX7II-STUDIOREINE BANK.syx", "syx/Vdfs1r01.syx",
                              "syx/Roland_JX_8P_FACTORY_BANK_1-32.syx", "syx/Yamaha_TX7_rom1a.syx"}) {
-        const std::string path = SampleFile(name);
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "sample data not found: " << path;
-        const Bytes dump = ReadBytes(path);
+        const Bytes dump = ReadBytes(SampleFile(name));
         std::vector<std::string> boxes;
         EXPECT_EQ(RoundTrip(dump, &boxes), dump) << name;
         EXPECT_TRUE(boxes.empty());

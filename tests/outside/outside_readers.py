@@ -229,9 +229,24 @@ def every_type(binary, path, out, where):
 
 # ---- The parts.
 
+# The exit status by which CTest counts a test as skipped.
+SKIPPED = 77
+
+
+def missing_samples(folder):
+    """The sample rule of the C++ tests: None when the folder is there, else
+    the exit status, after one line naming the folder looked in."""
+    if os.path.isdir(folder):
+        return None
+    required = os.environ.get("QUORVEL_REQUIRE_SAMPLES") == "1"
+    print(f"sample data not found in {os.path.normpath(folder)}"
+          + (" (required by QUORVEL_REQUIRE_SAMPLES=1)" if required else ""))
+    return 1 if required else SKIPPED
+
+
 def samples(binary, testdata, kind):
     folder = os.path.join(testdata, kind)
-    names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    names = sorted(os.listdir(folder))
     if not names:
         fail(kind, f"no sample files in {folder}")
     for name in names:
@@ -336,7 +351,11 @@ def main():
     if args.part == "generated":
         generated(args.bin)
     else:
-        samples(args.bin, args.testdata, args.part.split("-")[1])
+        kind = args.part.split("-")[1]
+        status = missing_samples(os.path.join(args.testdata, kind))
+        if status is not None:
+            return status
+        samples(args.bin, args.testdata, kind)
     for f in failures:
         print("FAIL", f)
     print(f"{args.part}: {len(failures)} failures")

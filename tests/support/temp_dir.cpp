@@ -1,6 +1,5 @@
 #include "tests/support/temp_dir.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -57,17 +56,6 @@ Bytes Hex(const std::string& text) {
     std::string pair;
     while (in >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
     return bytes;
-}
-
-std::string SampleFile(const std::string& relative) { return std::string(QUORVEL_TESTDATA_DIR) + "/" + relative; }
-
-std::vector<std::string> SampleFileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(SampleFile(folder), ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string HexLine(const Bytes& bytes) {

@@ -30,10 +30,6 @@ Bytes ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 // Bytes from text of hex pairs separated by blanks: "F0 43 F7".
 Bytes Hex(const std::string& text);
-// Path of a file of the shared sample data, e.g. "syx/RobsColl.syx".
-std::string SampleFile(const std::string& relative);
-// Names of the files in a folder of the sample data, sorted; none when it is missing.
-std::vector<std::string> SampleFileNames(const std::string& folder);
 // Bytes as uppercase hex pairs separated by blanks: "F0 43 F7".
 std::string HexLine(const Bytes& bytes);
 

@@ -1,11 +1,17 @@
 // Quorvel: the window program.
 
+#include <iostream>
+
 #include "app/Main.h"
 #include "app/application.h"
+#include "app/close_on_signal.h"
+#include "app/program_info.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = quorvel::AnswerInfoRequest(argc, argv, std::cout)) return *status;
     quorvel::TApplication app(argc, argv);
     quorvel::TApplication::SetTitle("Quorvel");
+    quorvel::CloseWindowsOnTerminationSignals();
     try {
         quorvel::TfMain window;
         window.show();

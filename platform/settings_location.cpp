@@ -1,0 +1,75 @@
+#include "platform/settings_location.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/paths.h"
+#include "platform/settings_keys.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char ApplicationFolder[] = "Quorvel";
+constexpr mode_t PrivateFolderMode = 0700;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool Writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// mkdir -p: every missing folder on the way, each private to the user.
+void CreateFolders(const std::string& folder) {
+    for (std::size_t end = folder.find(PathSeparator, 1);; end = folder.find(PathSeparator, end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) return;
+        if (end == std::string::npos) return;
+    }
+}
+
+std::string UserFolder(const SettingsPlaceFacts& facts) {
+    // The base directory rule: a relative value is to be ignored.
+    if (!facts.configHome.empty() && facts.configHome.front() == PathSeparator)
+        return facts.configHome + PathSeparator + ApplicationFolder;
+    return facts.home + PathSeparator + ".config" + PathSeparator + ApplicationFolder;
+}
+
+bool BesideProgram(const SettingsPlaceFacts& facts) { return facts.besideFileWritable || facts.programFolderWritable; }
+
+// $HOME, or the account's home folder when a stripped environment lacks it.
+std::string HomeFolder() {
+    std::string home = Environment("HOME");
+    if (home.empty())
+        if (const passwd* account = ::getpwuid(::getuid())) home = account->pw_dir;
+    return home;
+}
+
+}  // namespace
+
+std::string ChooseSettingsPath(const SettingsPlaceFacts& facts) {
+    if (BesideProgram(facts))
+        // The folder with its trailing separator, then "//" and the name: the
+        // run of separators reads as one, and the text stays what it always was.
+        return facts.programFolder + PathSeparator + "//" + SettingsKeys::FileName;
+    return UserFolder(facts) + PathSeparator + SettingsKeys::FileName;
+}
+
+std::string SettingsPath(const std::string& programFolder) {
+    SettingsPlaceFacts facts;
+    facts.programFolder = programFolder;
+    facts.besideFileWritable = Writable(programFolder + PathSeparator + SettingsKeys::FileName);
+    facts.programFolderWritable = Writable(programFolder);
+    facts.configHome = Environment("XDG_CONFIG_HOME");
+    facts.home = HomeFolder();
+    const std::string path = ChooseSettingsPath(facts);
+    if (!BesideProgram(facts)) CreateFolders(UserFolder(facts));
+    return path;
+}
+
+}  // namespace quorvel
