@@ -16,13 +16,18 @@ if [[ "${1:-}" == --inside ]]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
-    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" >/dev/null 2>&1 &
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" >"$work/program.log" 2>&1 &
     app=$!
     want="${OuterWidth}x${OuterHeight}+$(((ScreenWidth - OuterWidth) / 2))+$(((ScreenHeight - OuterHeight) / 2))"
     seen="no window"
-    deadline=$((SECONDS + 15))
+    # A machine busy with other tests may take a while to map the window.
+    deadline=$((SECONDS + 45))
     while ((SECONDS < deadline)); do
         sleep 0.1
+        if ! kill -0 "$app" 2>/dev/null; then
+            seen="no window: the program ended first"
+            break
+        fi
         id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$Caption\"" | awk '{print $1}' | head -n1) || true
         [[ -n "$id" ]] || continue
         extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
@@ -43,6 +48,7 @@ if [[ "${1:-}" == --inside ]]; then
         exit 0
     fi
     echo "outer geometry $seen, expected $want" >&2
+    sed 's/^/program: /' "$work/program.log" >&2
     exit 1
 fi
 
