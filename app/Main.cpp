@@ -62,7 +62,6 @@ TfMain::TfMain(WindowServices services, QWidget* parent)
     IniPath = services_.iniPath.empty() ? SettingsPath(PathFromQt(QCoreApplication::applicationDirPath()))
                                         : services_.iniPath;
     ReadSettings();
-    TextLines.Clear();
 }
 
 TfMain::~TfMain() {
@@ -87,8 +86,7 @@ void TfMain::rgConversionTypeClick() {
         label->hide();
 
     const int type = rgConversionType->ItemIndex();
-    if (type >= 0 && type < ConversionTypeCount)
-        BaseCaption = std::string(ConversionTypeCaption(static_cast<TConversionType>(type)));
+    if (const ConversionTypeRow* row = FindConversionType(type)) BaseCaption = std::string(row->caption);
     switch (type) {
         case ctSysexToText:
             lTextWarning->SetCaption("Each Midi message has a new line.");
@@ -135,7 +133,6 @@ void TfMain::FormDestroy() {
     ini.WriteString(SectionDirectory, KeyOpen, eInDir->Text());
     ini.WriteString(SectionDirectory, KeySave, eOutDir->Text());
     ini.WriteInteger(SectionDirectory, KeyConversionType, rgConversionType->ItemIndex());
-    TextLines.Clear();
 }
 
 void TfMain::eOutDirChange() { TIniFile(IniPath).WriteString(SectionDirectory, KeySave, eOutDir->Text()); }

@@ -128,8 +128,7 @@ void TfMain::CreateControls() {
     SetTextColour(rgConversionType, Qt::yellow);
     Place(rgConversionType, 67, 109, 140, 138);
     std::vector<std::string> items;
-    for (int i = 0; i < ConversionTypeCount; ++i)
-        items.emplace_back(ConversionTypeItem(static_cast<TConversionType>(i)));
+    for (const ConversionTypeRow& row : ConversionTypes()) items.emplace_back(row.item);
     rgConversionType->SetItems(items);
 
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{bOutDirBrowse, bInDir, bOpenFiles, bbQuit})

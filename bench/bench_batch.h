@@ -1,8 +1,7 @@
 #pragma once
 // The files around a benchmark's conversions, as a batch run has them: a
-// batch of inputs converted one after another, each output streamed into a
-// temporary file as it is built. The hex text types read their input file
-// piece by piece; the other types have theirs in the job's InBuf already.
+// batch of input files converted one after another down the batch run's
+// per-file path, each output streamed into a new file and committed.
 //
 // The inputs of one benchmark are copies of one input, and together they
 // fill at least BatchBytes, as do the outputs, which stay on disk until
@@ -10,10 +9,11 @@
 // large input, meets bytes that the processor's caches do not hold: a small
 // input converted over and over would stay in the caches and cost less per
 // byte than a large one, which says nothing of the conversion's own cost.
-// Opening and dropping the files is left out of the time.
+// Opening the files and removing old outputs is left out of the time.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -56,34 +56,32 @@ public:
     BenchBatch(const BenchBatch&) = delete;
     BenchBatch& operator=(const BenchBatch&) = delete;
 
-    // Every input as a file, for the types that read their input piece by piece.
+    // Every input as a file of these bytes.
     void WriteInputs(std::string_view bytes) {
         for (auto& slot : slots_) {
             std::string reason;
             if (!WriteFileAtomically(slot->inputPath, bytes.data(), bytes.size(), &reason))
                 throw std::runtime_error("cannot write the benchmark input: " + reason);
-            slot->job.FileSize = static_cast<std::int64_t>(bytes.size());
         }
     }
-    // Every input in its job's InBuf, for the types that read their input whole.
-    void LoadInputs(const Bytes& bytes) {
-        WriteInputs({});  // each job still opens a file, an empty one
-        for (auto& slot : slots_) LoadInput(slot->job, bytes);
+    void WriteInputs(const Bytes& bytes) {
+        WriteInputs(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // The job of the first input, for what the benchmark reports.
     ConversionJob& FirstJob() { return slots_.front()->job; }
 
-    // Runs convert(job, input, output) once per iteration, on the inputs in
-    // turn, each open from its start, its job's output streamed to a fresh
-    // file in place of the one its previous turn made. The first turn of
+    // Converts the inputs in turn, one per iteration, down the batch run's
+    // per-file path: the input read from its file, the output streamed into
+    // a new file and committed. The previous output of each input is removed
+    // before its turn, so every commit makes a new file. The first turn of
     // each input also pays for the first touch of its job's buffers, so a
     // round of the batch runs untimed before the timed ones.
-    template <class Convert>
-    void Run(benchmark::State& state, Convert convert) {
+    void Run(benchmark::State& state, TConversionType type) {
+        const ConversionTypeRow& row = Row(type);
         for (auto& slot : slots_) {
             Open(*slot);
-            convert(slot->job, slot->input, *slot->output);
+            Convert(*slot, row);
             Close(*slot);
         }
         std::size_t turn = 0;
@@ -93,7 +91,7 @@ public:
             Open(slot);
             state.ResumeTiming();
 
-            convert(slot.job, slot.input, *slot.output);
+            Convert(slot, row);
 
             state.PauseTiming();
             Close(slot);
@@ -113,14 +111,19 @@ private:
     };
 
     void Open(Slot& slot) {
-        slot.output.reset();  // the output of its previous turn goes
+        slot.output.reset();
+        std::remove(slot.outputPath.c_str());
         slot.input.Open(slot.inputPath);
         slot.output.emplace(slot.outputPath);
         slot.output->Open();
-        slot.job.StreamOutputTo(&*slot.output);
+    }
+    static void Convert(Slot& slot, const ConversionTypeRow& row) {
+        InputSource input(slot.input);
+        slot.job.ConvertInput(row, input, &*slot.output);
+        if (!slot.output->Commit()) throw std::runtime_error("cannot write the benchmark output: " + slot.output->Reason());
     }
     void Close(Slot& slot) {
-        slot.job.StreamOutputTo(nullptr);
+        slot.job.Out.Start(nullptr);
         slot.input.Close();
     }
 

@@ -1,8 +1,7 @@
-// Hex text both ways, as the batch run does them for one file: the input
-// read from a file piece by piece and the output streamed to a file. Sysex
-// to Text on typical dumps, on F0 bytes alone and on channel messages (one
-// line of text for the whole input); Text to Sysex on text in 48-character
-// lines, in one line, and on a line of one pair and a lone digit followed by
+// Hex text both ways, as the batch run does them for one file: Sysex to
+// Text on typical dumps, on F0 bytes alone and on channel messages (one line
+// of text for the whole input); Text to Sysex on text in 48-character lines,
+// in one line, and on a line of one pair and a lone digit followed by
 // nothing but blanks. Bytes processed count input bytes.
 
 #include "bench/bench_batch.h"
@@ -13,12 +12,9 @@ namespace {
 using namespace quorvel::bench;
 
 void BM_SysexToText(benchmark::State& state, Bytes (*make)(std::int64_t)) {
-    const Bytes dump = make(state.range(0));
     BenchBatch batch(state.range(0));
-    batch.WriteInputs(std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size()));
-    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile& input, quorvel::AtomicFileWriter&) {
-        job.FormatHexTextFrom(input);
-    });
+    batch.WriteInputs(make(state.range(0)));
+    batch.Run(state, quorvel::ctSysexToText);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
 BENCHMARK_CAPTURE(BM_SysexToText, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
@@ -28,9 +24,7 @@ BENCHMARK_CAPTURE(BM_SysexToText, OneLine, ChannelMessages)->Apply(QuorvelSizes)
 void BM_TextToSysex(benchmark::State& state, std::string (*make)(std::int64_t)) {
     BenchBatch batch(state.range(0));
     batch.WriteInputs(make(state.range(0)));
-    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile& input, quorvel::AtomicFileWriter&) {
-        job.ParseHexTextFrom(input);
-    });
+    batch.Run(state, quorvel::ctTextToSysex);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
 BENCHMARK_CAPTURE(BM_TextToSysex, Lines48, [](std::int64_t n) { return HexText(n, false); })->Apply(QuorvelSizes);

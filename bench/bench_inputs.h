@@ -20,9 +20,6 @@ namespace quorvel::bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The benchmarks run converters outside a batch: nothing is shown.
-using NullHost = SilentHost;
-
 // The input sizes every converter is measured at: 1, 2, 4, ... 256 MiB.
 inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {
     b->RangeMultiplier(2)->Range(1 << 20, 256 << 20)->Unit(::benchmark::kMillisecond);
@@ -64,12 +61,10 @@ inline Bytes ChannelMessages(std::int64_t size) {
 
 // The Standard MIDI File that Sysex to Midi makes of a dump.
 inline Bytes SmfOf(const Bytes& dump) {
-    NullHost host;
+    SilentHost host;
     ConversionJob job(host);
-    LoadInput(job, dump);
-    job.IndexFirstSysexStart(0);
-    job.BuildSmfFromSysex();
-    return {job.OutBuf.data(), job.OutBuf.data() + job.OutLen};
+    ConvertBytes(job, ctSysexToMidi, dump);
+    return OutputOf(job);
 }
 
 // Hex text of a typical dump, size characters: lines of 16 pairs (48

@@ -11,12 +11,9 @@ using namespace quorvel::bench;
 
 void BM_MidiToSysex(benchmark::State& state, Bytes (*make)(std::int64_t)) {
     BenchBatch batch(state.range(0));
-    batch.LoadInputs(SmfOf(make(state.range(0))));
-    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile&, quorvel::AtomicFileWriter&) {
-        job.SkipToFirstSysex();
-        job.ExtractSysexFromSmf();
-    });
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().InLen);
+    batch.WriteInputs(SmfOf(make(state.range(0))));
+    batch.Run(state, quorvel::ctMidiToSysex);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
 BENCHMARK_CAPTURE(BM_MidiToSysex, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_MidiToSysex, F0Dense, F0Dump)->Apply(QuorvelSizes);

@@ -10,12 +10,9 @@ using namespace quorvel::bench;
 
 void BM_SysexToMidi(benchmark::State& state, Bytes (*make)(std::int64_t)) {
     BenchBatch batch(state.range(0));
-    batch.LoadInputs(make(state.range(0)));
-    batch.Run(state, [](quorvel::ConversionJob& job, quorvel::ReadOnlyFile&, quorvel::AtomicFileWriter&) {
-        job.IndexFirstSysexStart(0);
-        job.BuildSmfFromSysex();
-    });
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().InLen);
+    batch.WriteInputs(make(state.range(0)));
+    batch.Run(state, quorvel::ctSysexToMidi);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * batch.FirstJob().FileSize);
 }
 BENCHMARK_CAPTURE(BM_SysexToMidi, Typical, [](std::int64_t n) { return TypicalDump(n); })->Apply(QuorvelSizes);
 BENCHMARK_CAPTURE(BM_SysexToMidi, F0Dense, F0Dump)->Apply(QuorvelSizes);

@@ -35,9 +35,8 @@ void PrintMessage(const std::string& text) {
 
 std::string TypeHelp() {
     std::string text = "conversion type:";
-    for (int i = 0; i < ConversionTypeCount; ++i)
-        text += " " + std::string(ConversionTypeCliName(static_cast<TConversionType>(i))) + " (" + std::to_string(i) +
-                ")";
+    for (const ConversionTypeRow& row : ConversionTypes())
+        text += " " + std::string(row.cliName) + " (" + std::to_string(row.type) + ")";
     return text;
 }
 
@@ -72,7 +71,7 @@ std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& give
 int Convert(TConversionType type, const std::string& inputDir, const std::string& outputDir, const Options& options) {
     CliHost host(type, inputDir, outputDir, options.files, options.verbose, std::cerr);
     ConversionJob job(host);
-    job.BaseCaption = std::string(ConversionTypeCaption(type));
+    job.BaseCaption = std::string(Row(type).caption);
     try {
         job.bOpenFilesClick();
     } catch (const std::bad_alloc&) {

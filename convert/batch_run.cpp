@@ -1,10 +1,13 @@
-#include "convert/conversion_job.h"
+// The batch run: the dialog, then for every chosen file its record, the
+// refusals, the per-file path from the open input to the streamed output,
+// and the commit of the output.
 
 #include <cstring>
 #include <map>
 #include <string_view>
 
 #include "convert/byte_io.h"
+#include "convert/conversion_job.h"
 #include "platform/exceptions.h"
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
@@ -14,33 +17,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t MaxFileNameLength = 1000;
-
-struct DialogSettings {
-    const char* filter;
-    const char* defaultExt;
-    const char* fileName;
-};
-
-DialogSettings DialogSettingsFor(int type) {
-    switch (type) {
-        case ctMidiToSysex: return {"Midi files (*.mid)|*.MID", "Mid", "*.Mid"};
-        case ctSysexToMidi:
-        case ctSysexToText: return {"System Exclusive files (*.syx)|*.SYX", "Syx", "*.Syx"};
-        default: return {"Text files (*.txt)|*.TXT", "Txt", "*.Txt"};
-    }
-}
-
-const char* OutputExtension(int type) {
-    switch (type) {
-        case ctMidiToSysex:
-        case ctTextToSysex: return "SYX";
-        case ctSysexToMidi:
-        case ctTextToMidi: return "MID";
-        default: return "TXT";
-    }
-}
-
-bool IsConversionType(int type) { return type >= 0 && type < ConversionTypeCount; }
 
 // The text after the last separator, each step cut to 1000 characters.
 std::string NameWithoutFolder(const std::string& path) {
@@ -57,14 +33,11 @@ std::string NameWithoutFolder(const std::string& path) {
 
 void ConversionJob::bOpenFilesClick() {
     TOpenDialog& dialog = host_.OpenDialog();
-    const int type = host_.ConversionTypeIndex();
-
     dialog.InitialDir = host_.InputFolderText();
-    if (IsConversionType(type)) {
-        const DialogSettings settings = DialogSettingsFor(type);
-        dialog.Filter = settings.filter;
-        dialog.DefaultExt = settings.defaultExt;
-        dialog.FileName = settings.fileName;
+    if (const ConversionTypeRow* type = FindConversionType(host_.ConversionTypeIndex())) {
+        dialog.Filter = std::string(type->filter);
+        dialog.DefaultExt = std::string(type->defaultExt);
+        dialog.FileName = std::string(type->presetName);
     }
     dialog.Options = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist};
 
@@ -75,49 +48,45 @@ void ConversionJob::bOpenFilesClick() {
     ConvertFiles(dialog.Files);
 }
 
+BatchFile ConversionJob::Describe(const std::string& path, int typeIndex) const {
+    BatchFile file{path, NameWithoutFolder(path), FindConversionType(typeIndex), {}};
+    // The name up to and including its first dot, then the type's extension.
+    std::string output;
+    if (file.type) {
+        const auto dot = file.name.find('.');
+        if (dot != std::string::npos) output = file.name.substr(0, dot + 1);
+        output += file.type->outputExt;
+    }
+    file.outputPath = host_.OutputFolderText() + PathSeparator + output;
+    return file;
+}
+
 bool ConversionJob::ConvertFiles(const TStringList& files) {
-    const int type = host_.ConversionTypeIndex();
+    const int typeIndex = host_.ConversionTypeIndex();
     // The outputs this run has written, each with the input it came from.
     std::map<FileIdentity, std::string> written;
     for (std::int64_t i = 0; i < files.Count(); ++i) {
-        const std::string path(files[i]);
-        FileName = NameWithoutFolder(path);
+        const BatchFile file = Describe(std::string(files[i]), typeIndex);
+        FileName = file.name;
         host_.SetCaption(BaseCaption + " - Reading " + FileName);
-        const std::string outputPath = OutputPath(type);
-        host_.FileStarted(i, path, outputPath);
+        host_.FileStarted(i, file.path, file.outputPath);
 
-        ReadOnlyFile input;
-        if (!input.Open(path)) {
-            host_.ShowPlainMessage("Can't open file to read : " + path);
+        ReadOnlyFile opened;
+        if (!opened.Open(file.path)) {
+            host_.ShowPlainMessage("Can't open file to read : " + file.path);
             return false;
         }
-        if (const std::string refusal = RefuseOutput(type, path, outputPath, written); !refusal.empty()) {
+        if (const std::string refusal = RefuseOutput(file, written); !refusal.empty()) {
             host_.ShowPlainMessage(refusal);
             host_.FileEnded(i);
             continue;
         }
-        FileSize = input.Size();
-        if (FileSize < 0) FileSize = 0;
-        // The hex text types go through their input in order, so they read
-        // it piece by piece as they convert; the others read it whole.
-        const bool inPieces = type == ctSysexToText || type == ctTextToSysex || type == ctTextToMidi;
-        if (inPieces) {
-            InBuf.Release();  // the converter takes the room of a piece
-            InLen = 0;
-        } else {
-            InBuf.Allocate(FileSize + 1);
-            InLen = input.Read(InBuf.data(), FileSize);
-            input.Close();
-        }
-        // Every output but Text to Midi's parsed bytes is handed over a
-        // window at a time, so a window is all that is reserved for it.
-        OutBuf.Allocate(2 * FileSize < OutputWindow ? 2 * FileSize : OutputWindow);
 
         // The output is written as it is built, into a temporary file that
         // becomes the output only once it is whole (WriteOutputFile). A file
         // that cannot be created shows there, after the conversion, as it
         // would if it were written at that point.
-        AtomicFileWriter output(outputPath);
+        AtomicFileWriter output(file.outputPath);
         if (!host_.OutputFolderText().empty()) output.Open();
 
         // A run that an exception leaves keeps no file-sized buffers alive,
@@ -125,18 +94,26 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
         struct Release {
             ConversionJob& job;
             ~Release() {
-                job.StreamOutputTo(nullptr);
+                job.Out.Start(nullptr);
                 job.ReleaseBuffers();
             }
         } release{*this};
 
-        HeaderTag.clear();
-        if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
-
-        ConvertCurrentFile(type, output, input);
-        WriteOutputFile();
+        InputSource input(opened);
+        outputCommitted_ = false;
+        // With no type selected no converter runs, and the empty output is
+        // still written, as it would be without the type's extension.
+        bool produced = true;
+        if (file.type)
+            produced = ConvertInput(*file.type, input, &output);
+        else
+            Out.Start(&output);
+        host_.SetCaption(BaseCaption + " - Writing " + FileName);
+        // A file refused by its converter gets no output: there is nothing
+        // of its own to write.
+        if (produced) WriteOutputFile(file);
         if (outputCommitted_) {
-            if (const auto identity = IdentifyFile(outputPath)) written.emplace(*identity, path);
+            if (const auto identity = IdentifyFile(file.outputPath)) written.emplace(*identity, file.path);
         }
         host_.SetCaption(BaseCaption + " - Finished! ");
         host_.EnableTimer();
@@ -150,71 +127,49 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
 // an earlier file of the same run (a.x.syx and a.y.syx both give a.MID).
 // Links and second spellings of a path name the same file, so files are
 // compared, not names.
-std::string ConversionJob::RefuseOutput(int type, const std::string& path, const std::string& outputPath,
-                                        const std::map<FileIdentity, std::string>& written) {
-    if (!IsConversionType(type)) return {};
-    const auto target = IdentifyFile(outputPath);
+std::string ConversionJob::RefuseOutput(const BatchFile& file,
+                                        const std::map<FileIdentity, std::string>& written) const {
+    if (!file.type) return {};
+    const auto target = IdentifyFile(file.outputPath);
     if (!target) return {};
-    const std::string refused = "Not converted : the output " + outputPath;
-    if (IdentifyFile(path) == target) return refused + " would replace its own input " + path;
+    const std::string refused = "Not converted : the output " + file.outputPath;
+    if (IdentifyFile(file.path) == target) return refused + " would replace its own input " + file.path;
     if (const auto earlier = written.find(*target); earlier != written.end())
-        return refused + " of " + earlier->second + " would be replaced by that of " + path;
+        return refused + " of " + earlier->second + " would be replaced by that of " + file.path;
     return {};
 }
 
-void ConversionJob::ConvertCurrentFile(int type, AtomicFileWriter& output, ReadOnlyFile& input) {
-    outputProduced_ = IsConversionType(type);
-    StartOut();  // a type that converts nothing hands over nothing
-    // Text to Midi reads its parsed bytes back whole, so only the image it
-    // builds from them is streamed.
-    StreamOutputTo(type == ctTextToMidi ? nullptr : &output);
-    switch (type) {
-        case ctMidiToSysex:
-            if (HeaderTag != MidiHeaderTag) {
-                ErrorText = "File " + FileName + " is NOT a Standard Midi File.";
-                host_.ShowErrorBox(ErrorText, {});
-                outputProduced_ = false;
-                return;
-            }
-            SkipToFirstSysex();
-            ExtractSysexFromSmf();
-            break;
-        case ctSysexToMidi:
-            IndexFirstSysexStart(0);
-            BuildSmfFromSysex();
-            break;
-        case ctSysexToText:
-            FormatHexTextFrom(input);
-            break;
-        case ctTextToSysex:
-            ParseHexTextFrom(input);
-            break;
-        case ctTextToMidi:
-            ParseHexTextFrom(input);
-            StreamOutputTo(&output);
-            BuildSmfFromBytes();
-            break;
-        default:
-            break;
+bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& input, AtomicFileWriter* output) {
+    HeaderTag.clear();
+    FileSize = input.Size();
+    if (FileSize < 0) FileSize = 0;
+    if (type.readWhole) {
+        ReadWholeInput(input);
+    } else {
+        InBuf.Release();  // the converter takes the room of a piece
+        InLen = 0;
     }
+    // Every output but Text to Midi's parsed bytes is handed over a window
+    // at a time, so a window is all that is reserved for it.
+    OutBuf.Allocate(2 * FileSize < OutputSink::Window ? 2 * FileSize : OutputSink::Window);
+    Out.Start(output);
+    PieceReader pieces(input, FileSize, InLen);
+    const bool produced = type.convert(*this, pieces);
+    Out.Finish();
+    return produced;
+}
+
+void ConversionJob::ReadWholeInput(InputSource& input) {
+    FileSize = input.Size();
+    if (FileSize < 0) FileSize = 0;
+    InBuf.Allocate(FileSize + 1);
+    InLen = input.Read(InBuf.data(), FileSize);
+    input.Close();
+    HeaderTag.clear();
+    if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
 }
 
 void ConversionJob::IndexSysexStarts(std::int64_t start) {
-    SysexStart.clear();
-    SysexCount = 0;
-    const std::uint8_t* bytes = InBuf.data();
-    for (std::int64_t p = start < 0 ? 0 : start; p < InLen;) {
-        const void* hit = std::memchr(bytes + p, SysexStartByte, static_cast<std::size_t>(InLen - p));
-        if (!hit) break;
-        p = static_cast<const std::uint8_t*>(hit) - bytes;
-        SysexStart.push_back(p);
-        ++p;
-    }
-    SysexCount = static_cast<std::int64_t>(SysexStart.size());
-    SysexStart.push_back(InLen);
-}
-
-void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
     SysexStart.clear();
     SysexCount = 0;
     const std::uint8_t* bytes = InBuf.data();
@@ -229,90 +184,29 @@ void ConversionJob::IndexFirstSysexStart(std::int64_t start) {
     }
 }
 
-std::string ConversionJob::OutputPath(int type) {
-    std::string name;
-    if (IsConversionType(type)) {
-        const auto dot = FileName.find('.');
-        if (dot != std::string::npos) name = FileName.substr(0, dot + 1);
-        name += OutputExtension(type);
-    }
-    return host_.OutputFolderText() + PathSeparator + name;
-}
-
-void ConversionJob::WriteOutputFile() {
-    const int type = host_.ConversionTypeIndex();
-    host_.SetCaption(BaseCaption + " - Writing " + FileName);
-    const std::string path = OutputPath(type);
-
-    // A file refused by the header test gets no output: there is nothing of
-    // its own to write.
+void ConversionJob::WriteOutputFile(const BatchFile& file) {
     outputCommitted_ = false;
-    if (IsConversionType(type) && !outputProduced_) return;
-
+    AtomicFileWriter* const output = Out.Writer();
     // Without a folder the path would name the file system's root.
-    if (host_.OutputFolderText().empty()) {
-        ErrorText = "Failed to Open File to write\n" + path;
+    if (host_.OutputFolderText().empty() || !output) {
+        ErrorText = "Failed to Open File to write\n" + file.outputPath;
         host_.ShowErrorBox(ErrorText, "No output folder is given.");
         return;
     }
-
-    HandOverOut();
-    outputCommitted_ = outStream_->Commit();
+    Out.Finish();
+    outputCommitted_ = output->Commit();
     if (outputCommitted_) return;
     // A hex text fails as saving its lines would; the other types with the box.
-    const std::string& reason = outStream_->Reason();
-    if (type == ctSysexToText) throw EFCreateError("Cannot create file \"" + path + "\". " + reason);
-    ErrorText = "Failed to Open File to write\n" + path;
+    const std::string& reason = output->Reason();
+    if (file.type && file.type->type == ctSysexToText)
+        throw EFCreateError("Cannot create file \"" + file.outputPath + "\". " + reason);
+    ErrorText = "Failed to Open File to write\n" + file.outputPath;
     host_.ShowErrorBox(ErrorText, reason);
 }
 
 void ConversionJob::ReleaseBuffers() {
     InBuf.Release();
     OutBuf.Release();
-}
-
-void ConversionJob::AppendOut(const std::uint8_t* bytes, std::int64_t count) {
-    if (count <= 0) return;
-    if (outStream_ && count >= OutputWindow) {
-        // A long run of bytes goes straight from where it is to the file.
-        HandOverOut();
-        outStream_->Write(bytes, static_cast<std::size_t>(count));
-        outHandedOver_ += count;
-        return;
-    }
-    ReserveOut(count);
-    std::memcpy(OutBuf.data() + OutLen, bytes, static_cast<std::size_t>(count));
-    OutLen += count;
-}
-
-void ConversionJob::PatchOut(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count) {
-    if (!outStream_) {
-        std::memcpy(OutBuf.data() + offset, bytes, static_cast<std::size_t>(count));
-        return;
-    }
-    HandOverOut();
-    outStream_->WriteAt(offset, bytes, static_cast<std::size_t>(count));
-}
-
-void ConversionJob::MakeRoomOut(std::int64_t extra) {
-    std::int64_t needed = OutLen + extra;
-    if (outStream_) {
-        HandOverOut();
-        needed = extra;
-        // A window smaller than its size would hand over every few bytes.
-        if (needed < OutputWindow) needed = OutputWindow;
-    }
-    if (needed > OutBuf.size()) OutBuf.Grow(needed, OutLen);
-}
-
-// A write that fails is remembered by the stream and reported when the
-// output is committed; the conversion itself goes on to its end, so that it
-// shows its own messages as it would with the output in memory.
-void ConversionJob::HandOverOut() {
-    if (OutLen == 0) return;
-    outStream_->Write(OutBuf.data(), static_cast<std::size_t>(OutLen));
-    outHandedOver_ += OutLen;
-    OutLen = 0;
 }
 
 }  // namespace quorvel

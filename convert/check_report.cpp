@@ -23,30 +23,28 @@ namespace quorvel {
 namespace {
 
 struct ScanEvent {
-    ConversionJob::SmfScanPoint point;
+    SmfScanPoint point;
     std::int64_t pos;
     std::int64_t length;
 };
 
+struct ScanRecord : SmfScanObserver {
+    std::vector<ScanEvent> events;
+    void At(SmfScanPoint point, std::int64_t pos, std::int64_t length) override {
+        events.push_back({point, pos, length});
+    }
+};
+
+// A job with the input read whole, as the batch run reads it for the type.
 class CheckJob : public ConversionJob {
 public:
     explicit CheckJob(BatchHost& host) : ConversionJob(host) {}
-
-    // The work state as the batch run sets it up for a file.
     void Load(std::string_view bytes) {
-        FileSize = InLen = static_cast<std::int64_t>(bytes.size());
-        InBuf.Allocate(FileSize + 1);
-        if (!bytes.empty()) std::memcpy(InBuf.data(), bytes.data(), bytes.size());
-        OutBuf.Allocate(2 * FileSize);
-        OutLen = 0;
+        InputSource input(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        ReadWholeInput(input);
+        Out.Start(nullptr);
     }
-
-    std::vector<ScanEvent> events;
-
-protected:
-    void ObserveSmfScan(SmfScanPoint point, std::int64_t pos, std::int64_t length) override {
-        events.push_back({point, pos, length});
-    }
+    ScanRecord scan;
 };
 
 struct CheckRun {
@@ -98,24 +96,28 @@ std::string OffsetName(std::int64_t offset) { return "offset " + std::to_string(
 // Messages as Sysex to Midi takes them: from each F0 up to the next F0 or
 // the end. Within that span the message proper ends at its first F7.
 void CheckDump(CheckJob& job, CheckReport& report, bool strayBytesAllowed, const PlaceName& placeOf) {
-    job.IndexSysexStarts(0);
     const std::uint8_t* in = job.InBuf.data();
     const std::int64_t length = job.InLen;
+    std::vector<std::int64_t> starts;
+    for (std::int64_t p = 0; p < length; ++p)
+        if (in[p] == SysexStartByte) starts.push_back(p);
+    const std::int64_t count = static_cast<std::int64_t>(starts.size());
+    starts.push_back(length);
     auto stray = [&](std::int64_t from, std::int64_t to, const std::string& where) {
         if (to > from && !strayBytesAllowed)
             AddProblem(report, from, Count(to - from, "byte", "bytes") + " outside any message (" + where + ")");
     };
 
-    if (job.SysexCount == 0) {
+    if (count == 0) {
         stray(0, length, "the data has no F0");
         AddProblem(report, -1, "no sysex message");
         return;
     }
-    stray(0, job.SysexStart[0], "before the first F0");
+    stray(0, starts[0], "before the first F0");
 
-    for (std::int64_t i = 0; i < job.SysexCount; ++i) {
-        const std::int64_t start = job.SysexStart[static_cast<std::size_t>(i)];
-        const std::int64_t next = job.SysexStart[static_cast<std::size_t>(i + 1)];
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t start = starts[static_cast<std::size_t>(i)];
+        const std::int64_t next = starts[static_cast<std::size_t>(i + 1)];
         const auto* hit = static_cast<const std::uint8_t*>(
             std::memchr(in + start + 1, EndOfSysex, static_cast<std::size_t>(next - start - 1)));
         const std::int64_t end = hit ? hit - in + 1 : next;  // after the message
@@ -160,19 +162,19 @@ struct SmfMessage {
 };
 
 void CheckSmf(CheckJob& job, std::string_view name, CheckReport& report) {
-    using Point = ConversionJob::SmfScanPoint;
+    using Point = SmfScanPoint;
     if (job.InLen < HeaderPeekMinimum ||
         std::string_view(reinterpret_cast<const char*>(job.InBuf.data()), 4) != MidiHeaderTag) {
         AddProblem(report, -1, "File " + std::string(name) + " is NOT a Standard Midi File.");
         return;
     }
-    job.SkipToFirstSysex();
-    job.ExtractSysexFromSmf();
+    job.SkipToFirstSysex(&job.scan);
+    job.ExtractSysexFromSmf(&job.scan);
 
     const std::uint8_t* in = job.InBuf.data();
     std::vector<SmfMessage> messages;
     std::int64_t blockEnd = 0;  // after the last block copied
-    for (const ScanEvent& e : job.events) {
+    for (const ScanEvent& e : job.scan.events) {
         switch (e.point) {
             case Point::Message:
                 messages.push_back({e.pos});
@@ -261,11 +263,15 @@ void CheckHexText(CheckJob& job, std::string_view bytes, CheckReport& report, bo
     std::vector<std::int64_t> lineStart;
     std::optional<CheckProblem> malformed;
     for (std::int64_t i = 0; i < lines.Count(); ++i) {
-        job.TextLines.Clear();
-        job.TextLines.Add(lines[i]);
         lineStart.push_back(static_cast<std::int64_t>(parsed.size()));
+        const std::string_view line = lines[i];
+        InputSource input(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+        job.FileSize = static_cast<std::int64_t>(line.size());
+        job.InLen = 0;
+        PieceReader pieces(input, job.FileSize, job.InLen);
+        job.Out.Start(nullptr);
         try {
-            job.ParseHexText();
+            job.ParseHexText(pieces);
         } catch (const EConvertError& e) {
             malformed = CheckProblem{-1, i + 1, PairColumn(lines[i], job.OutLen), e.what()};
         }
@@ -332,18 +338,18 @@ CheckForm DetectForm(std::string_view bytes) {
     return CheckForm::Unknown;
 }
 
-CheckForm SourceForm(TConversionType type) {
-    switch (type) {
-        case ctMidiToSysex: return CheckForm::MidiFile;
-        case ctSysexToMidi:
-        case ctSysexToText: return CheckForm::SysexDump;
-        default: return CheckForm::HexText;
+CheckForm SourceFormOf(TConversionType type) {
+    switch (Row(type).source) {
+        case SourceForm::MidiFile: return CheckForm::MidiFile;
+        case SourceForm::SysexDump: return CheckForm::SysexDump;
+        case SourceForm::HexText: return CheckForm::HexText;
     }
+    return CheckForm::Unknown;
 }
 
 CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optional<TConversionType> type) {
     CheckReport report;
-    report.form = type ? SourceForm(*type) : DetectForm(bytes);
+    report.form = type ? SourceFormOf(*type) : DetectForm(bytes);
     CheckRun run;
     switch (report.form) {
         case CheckForm::MidiFile:

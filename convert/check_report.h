@@ -37,7 +37,7 @@ struct CheckReport {
 CheckForm DetectForm(std::string_view bytes);
 
 // The form the conversion type reads.
-CheckForm SourceForm(TConversionType type);
+CheckForm SourceFormOf(TConversionType type);
 
 // Checks the bytes of the file named name (without its folder) as the
 // conversion of type would read them; without a type, as the form its

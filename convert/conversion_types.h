@@ -1,12 +1,18 @@
 #pragma once
 // The five conversion types, numbered as the window's radio items and as the
-// settings file stores them, with what each front end shows for them.
+// settings file stores them: one row each, with everything the front ends
+// show for a type and the function that runs it. Nothing else switches on
+// the type.
 
+#include <array>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace quorvel {
+
+class ConversionJob;
+class PieceReader;
 
 enum TConversionType : int {
     ctMidiToSysex = 0,
@@ -16,14 +22,35 @@ enum TConversionType : int {
     ctTextToMidi = 4,
 };
 
+// The form of the files a type reads.
+enum class SourceForm { MidiFile, SysexDump, HexText };
+
+struct ConversionTypeRow {
+    TConversionType type;
+    std::string_view item;         // the radio item ("Midi To Sysex", ...)
+    std::string_view caption;      // the window caption while it is selected
+    std::string_view cliName;      // the command line's name ("midi-to-sysex", ...)
+    std::string_view filter;       // the open-file dialog's filter
+    std::string_view defaultExt;   // the dialog's default extension
+    std::string_view presetName;   // the dialog's file-name preset
+    std::string_view outputExt;    // the extension of the output's name
+    SourceForm source;
+    // True: the input is read whole into InBuf before the conversion; false:
+    // the conversion reads it a piece at a time through the reader.
+    bool readWhole;
+    // Converts the job's input into its output (OutBuf, OutLen and the
+    // output's writer); false when the input gets no output at all.
+    bool (*convert)(ConversionJob& job, PieceReader& input);
+};
+
 inline constexpr int ConversionTypeCount = 5;
 
-// The radio item text of a type ("Midi To Sysex", ...).
-std::string_view ConversionTypeItem(TConversionType type);
-// The window caption while the type is selected ("Midi (SMF) to Syex", ...).
-std::string_view ConversionTypeCaption(TConversionType type);
-// The command line's name of a type ("midi-to-sysex", ...).
-std::string_view ConversionTypeCliName(TConversionType type);
+// Every row, in the order of the type numbers.
+std::span<const ConversionTypeRow, ConversionTypeCount> ConversionTypes();
+// The row of a type number; nullptr for a number that names no type (-1:
+// no radio item selected).
+const ConversionTypeRow* FindConversionType(int type);
+const ConversionTypeRow& Row(TConversionType type);
 // A type from its command-line name or its number 0 to 4; nothing otherwise.
 std::optional<TConversionType> ParseConversionType(std::string_view text);
 

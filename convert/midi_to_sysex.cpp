@@ -50,7 +50,19 @@ std::string BlockSizeMessage(std::uint32_t length) {
            " bytes. \n   Most likely it is a corrupt Midi file.";
 }
 
+// The conversion itself passes no observer.
+void Observe(SmfScanObserver* watch, SmfScanPoint point, std::int64_t pos, std::int64_t length) {
+    if (watch) watch->At(point, pos, length);
+}
+
 }  // namespace
+
+bool ConversionJob::IsStandardMidiFile() {
+    if (HeaderTag == MidiHeaderTag) return true;
+    ErrorText = "File " + FileName + " is NOT a Standard Midi File.";
+    host_.ShowErrorBox(ErrorText, {});
+    return false;
+}
 
 std::uint32_t ConversionJob::ReadVarLen(std::int64_t pos) {
     const Quantity q = ReadQuantity(InBuf.data(), InLen, pos);
@@ -66,7 +78,7 @@ std::uint32_t ConversionJob::ReadMetaLength(std::int64_t pos) {
     return q.value;
 }
 
-void ConversionJob::SkipToFirstSysex() {
+void ConversionJob::SkipToFirstSysex(SmfScanObserver* watch) {
     std::int64_t i = FirstEventOffset;
     while (i < InLen) {
         const std::uint8_t b = InBuf[i];
@@ -74,21 +86,21 @@ void ConversionJob::SkipToFirstSysex() {
             // The type byte at i + 1 is not used, but a meta event cut off
             // before its length ends the scan like one cut off in its data.
             if (i + 2 >= InLen) {
-                ObserveSmfScan(SmfScanPoint::DataEnded, i, 0);
+                Observe(watch, SmfScanPoint::DataEnded, i, 0);
                 break;
             }
             MetaLength = ReadMetaLength(i + 2);
             if (!quantityComplete_) {
-                ObserveSmfScan(SmfScanPoint::DataEnded, i, 0);
+                Observe(watch, SmfScanPoint::DataEnded, i, 0);
                 break;
             }
             const std::int64_t meta = i;
             // The length is unsigned: a huge one carries the scan past the
             // data, never back into bytes already scanned.
             i = MetaDataPos + MetaLength;
-            if (i > InLen) ObserveSmfScan(SmfScanPoint::DataEnded, meta, 0);
+            if (i > InLen) Observe(watch, SmfScanPoint::DataEnded, meta, 0);
         } else if (b == SysexStartByte) {
-            IndexFirstSysexStart(i);
+            IndexSysexStarts(i);
             return;
         } else {
             ++i;
@@ -96,11 +108,11 @@ void ConversionJob::SkipToFirstSysex() {
     }
     // No sysex event: SysexStart[0] becomes InLen, so nothing of an earlier
     // file is ever taken for this one's first message.
-    IndexFirstSysexStart(InLen);
+    IndexSysexStarts(InLen);
 }
 
-void ConversionJob::ExtractSysexFromSmf() {
-    StartOut();
+void ConversionJob::ExtractSysexFromSmf(SmfScanObserver* watch) {
+    Out.Restart();
     if (SysexCount <= 0 || SysexStart.empty()) return;
 
     const std::uint8_t* in = InBuf.data();
@@ -112,23 +124,23 @@ void ConversionJob::ExtractSysexFromSmf() {
             if (!hit) break;
             pos = static_cast<const std::uint8_t*>(hit) - in;
         }
-        ObserveSmfScan(SmfScanPoint::Message, pos, 0);
+        Observe(watch, SmfScanPoint::Message, pos, 0);
         ++pos;
-        AppendOut(SysexStartByte);
+        Out.Append(SysexStartByte);
         std::uint32_t length = ReadVarLen(pos);
-        if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, pos, 0);
+        if (!quantityComplete_) return Observe(watch, SmfScanPoint::DataEnded, pos, 0);
         pos = NextPos;
 
         while (true) {
             const std::int64_t blockLength = length;
-            if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutputLength() + blockLength > room) {
-                ObserveSmfScan(SmfScanPoint::BlockRefused, pos, blockLength);
+            if (blockLength > LargestBlockLength || blockLength > InLen - pos || OutLen + blockLength > room) {
+                Observe(watch, SmfScanPoint::BlockRefused, pos, blockLength);
                 ErrorText = BlockSizeMessage(length);
-                Host().ShowErrorBox(ErrorText, {});
+                host_.ShowErrorBox(ErrorText, {});
                 return;
             }
-            ObserveSmfScan(SmfScanPoint::Block, pos, blockLength);
-            AppendOut(in + pos, blockLength);
+            Observe(watch, SmfScanPoint::Block, pos, blockLength);
+            Out.Append(in + pos, blockLength);
             pos += blockLength;
             // For an empty block this is the last byte of its length, always
             // below 80, so an empty block never completes a message.
@@ -136,13 +148,13 @@ void ConversionJob::ExtractSysexFromSmf() {
 
             const std::int64_t packet = pos;
             ReadVarLen(pos);  // the packet's delta time, dropped
-            if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
+            if (!quantityComplete_) return Observe(watch, SmfScanPoint::DataEnded, packet, 0);
             // The packet's F7 status is stepped over without a test.
             pos = NextPos + 1;
-            if (pos > InLen) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
-            ObserveSmfScan(SmfScanPoint::Continuation, pos - 1, 0);
+            if (pos > InLen) return Observe(watch, SmfScanPoint::DataEnded, packet, 0);
+            Observe(watch, SmfScanPoint::Continuation, pos - 1, 0);
             length = ReadVarLen(pos);
-            if (!quantityComplete_) return ObserveSmfScan(SmfScanPoint::DataEnded, packet, 0);
+            if (!quantityComplete_) return Observe(watch, SmfScanPoint::DataEnded, packet, 0);
             pos = NextPos;
         }
         // The byte directly after a message is stepped over without a test.

@@ -31,23 +31,23 @@ constexpr std::array<std::uint8_t, 10> TrailerBytes{
 }  // namespace
 
 void ConversionJob::StartSmfImage(std::string_view credit) {
-    StartOut();
-    AppendOut(HeaderBytes.data(), HeaderBytes.size());
+    Out.Restart();
+    Out.Append(HeaderBytes.data(), HeaderBytes.size());
     // Track length, filled in when the image is closed.
     const std::uint8_t placeholder[4] = {0, 0, 0, 0};
-    AppendOut(placeholder, 4);
+    Out.Append(placeholder, 4);
     const std::uint8_t trackName[4] = {0x00, MetaEventByte, 0x03, static_cast<std::uint8_t>(credit.size())};
-    AppendOut(trackName, 4);
-    AppendOut(reinterpret_cast<const std::uint8_t*>(credit.data()), static_cast<std::int64_t>(credit.size()));
-    AppendOut(SetupEvents.data(), SetupEvents.size());
+    Out.Append(trackName, 4);
+    Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), static_cast<std::int64_t>(credit.size()));
+    Out.Append(SetupEvents.data(), SetupEvents.size());
 }
 
 void ConversionJob::CloseSmfImage(std::uint8_t markerDelta) {
-    AppendOut(markerDelta);
-    AppendOut(TrailerBytes.data(), TrailerBytes.size());
+    Out.Append(markerDelta);
+    Out.Append(TrailerBytes.data(), TrailerBytes.size());
     std::uint8_t trackLength[4];
-    WriteBigEndian32(static_cast<std::uint64_t>(OutputLength() - TrackDataOffset), trackLength);
-    PatchOut(TrackLengthOffset, trackLength, sizeof trackLength);
+    WriteBigEndian32(static_cast<std::uint64_t>(OutLen - TrackDataOffset), trackLength);
+    Out.Patch(TrackLengthOffset, trackLength, sizeof trackLength);
 }
 
 }  // namespace quorvel

@@ -37,8 +37,8 @@ void ConversionJob::BuildSmfFromSysex() {
         head[1] = SysexStartByte;
         const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength),
                                              bodyLength <= LongestOneByteBody ? 1 : 2, head + 2);
-        AppendOut(head, 2 + lengthBytes);
-        AppendOut(in + from, bodyLength);
+        Out.Append(head, 2 + lengthBytes);
+        Out.Append(in + from, bodyLength);
         start = next;
     }
     SysexCount = events;

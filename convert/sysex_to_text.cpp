@@ -9,7 +9,7 @@
 
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
-#include "platform/text_functions.h"
+#include "convert/hex_text_writer.h"
 
 namespace quorvel {
 namespace {
@@ -49,49 +49,31 @@ constexpr int CounterAt(std::uint8_t b) {
 
 }  // namespace
 
-void ConversionJob::FormatHexText() {
-    TextLines.Clear();
-    StartOut();
-    // A short read leaves bytes past InLen unset: they are no file data.
-    const std::int64_t count = InLen < FileSize ? InLen : FileSize;
-    HexLineState state;
-    FormatHexBytes(InBuf.data(), count, state);
-    HandOverHexLine(state, true);
-}
-
-void ConversionJob::FormatHexTextFrom(ReadOnlyFile& input) {
-    TextLines.Clear();
-    StartOut();
-    HexLineState state;
-    InLen = 0;
-    ReserveInputPiece();
-    while (InLen < FileSize) {
-        const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
-        const std::int64_t got = input.Read(InBuf.data(), want);
+void ConversionJob::FormatHexText(PieceReader& input) {
+    HexTextWriter writer(Out);
+    if (InBuf.size() < input.NextSize()) InBuf.Allocate(input.NextSize());
+    while (!input.AtEnd()) {
+        const std::int64_t got = input.Read(InBuf.data());
         if (got <= 0) break;
-        InLen += got;
-        FormatHexBytes(InBuf.data(), got, state);
+        writer.Feed(InBuf.data(), got);
     }
-    HandOverHexLine(state, true);
+    writer.Finish();
 }
 
-// Lines are built in a buffer of their own and handed over whole; the rare
-// line longer than the buffer (status bytes keep lowering the counter) goes
-// over in pieces.
-void ConversionJob::FormatHexBytes(const std::uint8_t* bytes, std::int64_t count, HexLineState& state) {
+void HexTextWriter::Feed(const std::uint8_t* bytes, std::int64_t count) {
     // Locals, which the character stores into the line cannot alias.
-    char* const line = state.line.data();
-    std::size_t length = state.length;
-    int counter = state.counter;
+    char* const line = line_.data();
+    std::size_t length = length_;
+    int counter = counter_;
     auto handOver = [&](bool lineEnds) {
-        state.length = length;
-        HandOverHexLine(state, lineEnds);
+        length_ = length;
+        HandOver(lineEnds);
         length = 0;
     };
     // Room a word's text needs, its spare character and a line break included.
     constexpr std::size_t WordRoom = WordBytes * CharsPerByte + (TextStore - CharsPerByte) + LineBreak.size();
     for (std::int64_t i = 0; i < count; ++i) {
-        if (counter <= LastCounterForAWord && count - i >= WordBytes && length + WordRoom <= state.line.size()) {
+        if (counter <= LastCounterForAWord && count - i >= WordBytes && length + WordRoom <= line_.size()) {
             std::uint64_t word;
             std::memcpy(&word, bytes + i, sizeof word);
             if ((word & HighBits) == 0) {
@@ -104,7 +86,7 @@ void ConversionJob::FormatHexBytes(const std::uint8_t* bytes, std::int64_t count
             }
         }
         const std::uint8_t b = bytes[i];
-        if (length + TextStore + LineBreak.size() > state.line.size()) handOver(false);
+        if (length + TextStore + LineBreak.size() > line_.size()) handOver(false);
         std::memcpy(line + length, HexByteTexts.text[b].data(), TextStore);
         length += CharsPerByte;
         if (const int set = CounterAt(b); set != CounterUnchanged) counter = set;
@@ -115,27 +97,17 @@ void ConversionJob::FormatHexBytes(const std::uint8_t* bytes, std::int64_t count
             ++counter;
         }
     }
-    state.length = length;
-    state.counter = counter;
+    length_ = length;
+    counter_ = counter;
 }
 
-// A streamed output gets each line with the CR LF that saving TextLines
-// would put after it.
-void ConversionJob::HandOverHexLine(HexLineState& state, bool lineEnds) {
-    char* const line = state.line.data();
-    if (outStream_) {
-        if (lineEnds) {
-            std::memcpy(line + state.length, LineBreak.data(), LineBreak.size());
-            state.length += LineBreak.size();
-        }
-        AppendOut(reinterpret_cast<const std::uint8_t*>(line), static_cast<std::int64_t>(state.length));
-    } else if (state.lineStarted) {
-        TextLines.AppendToLastLine(std::string_view(line, state.length));
-    } else {
-        TextLines.Add(std::string_view(line, state.length));
+void HexTextWriter::HandOver(bool lineEnds) {
+    if (lineEnds) {
+        std::memcpy(line_.data() + length_, LineBreak.data(), LineBreak.size());
+        length_ += LineBreak.size();
     }
-    state.lineStarted = !lineEnds;
-    state.length = 0;
+    out_.Append(reinterpret_cast<const std::uint8_t*>(line_.data()), static_cast<std::int64_t>(length_));
+    length_ = 0;
 }
 
 }  // namespace quorvel

@@ -20,13 +20,23 @@ constexpr int SysexLengthMinBytes = 1;
 
 }  // namespace
 
-void ConversionJob::BuildSmfFromBytes() {
+void ConversionJob::ConvertTextToMidi(PieceReader& input) {
+    AtomicFileWriter* const output = Out.Writer();
+    // The events are found in the parsed bytes as a whole, so they stay in
+    // memory; only the image is streamed.
+    Out.Start(nullptr);
+    ParseHexText(input);
+    BuildSmfFromBytes(output);
+}
+
+void ConversionJob::BuildSmfFromBytes(AtomicFileWriter* output) {
     // The image is built where the parsed bytes are, so they move to InBuf,
     // whose text is no longer needed.
     const std::int64_t n = OutLen;
     if (InBuf.size() < n) InBuf.Allocate(n);
     if (n > 0) std::memcpy(InBuf.data(), OutBuf.data(), static_cast<std::size_t>(n));
     const std::uint8_t* data = InBuf.data();
+    Out.Start(output);
 
     StartSmfImage(TextToMidiCredit);
     std::int64_t j = 0;
@@ -42,14 +52,14 @@ void ConversionJob::BuildSmfFromBytes() {
             head[0] = SysexEventDelta;
             head[1] = SysexStartByte;
             const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes, head + 2);
-            AppendOut(head, 2 + lengthBytes);
-            AppendOut(data + j + 1, bodyLength);
+            Out.Append(head, 2 + lengthBytes);
+            Out.Append(data + j + 1, bodyLength);
             j = end;
         } else {
             std::int64_t end = j + 1;
             while (end < n && data[end] < StatusBit) ++end;
-            AppendOut(OtherEventDelta);
-            AppendOut(data + j, end - j);
+            Out.Append(OtherEventDelta);
+            Out.Append(data + j, end - j);
             j = end;
         }
     }

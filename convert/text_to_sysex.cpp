@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "convert/conversion_job.h"
+#include "convert/hex_text_reader.h"
 #include "convert/text_encoding.h"
+#include "platform/exceptions.h"
 #include "platform/text_functions.h"
 
 namespace quorvel {
@@ -34,16 +36,14 @@ struct DigitTable {
 };
 constexpr DigitTable HexDigitValues;
 
-// The value of a pair as "0x" + pair converts. Pairs of two hex digits, all
-// but every one in practice, are decoded here; any other pair goes through
-// the conversion itself, upper-cased, so that its error is the one raised.
-std::uint8_t PairValue(char first, char second) {
-    const int high = HexDigitValue(first);
-    const int low = HexDigitValue(second);
-    if (high >= 0 && low >= 0) return static_cast<std::uint8_t>(high << 4 | low);
+// A pair that is not two hex digits goes through the text-to-integer
+// conversion, upper-cased, so that the error raised is that conversion's:
+// after "0x" it takes only hex digits, so it always raises.
+[[noreturn]] void RaiseBadPair(char first, char second) {
     const char pair[2] = {first, second};
-    const std::int32_t value = StrToInt(std::string(HexPrefix) + UpperCase(std::string_view(pair, 2)));
-    return static_cast<std::uint8_t>(value & 0xFF);
+    const std::string text = std::string(HexPrefix) + UpperCase(std::string_view(pair, 2));
+    StrToInt(text);
+    throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
 // Where the first comment marker is, or the text's size. One memchr per
@@ -92,73 +92,59 @@ std::int64_t HoldLineRest(std::uint8_t* text, std::int64_t from, std::int64_t co
 
 }  // namespace
 
-void ConversionJob::ParseHexText() {
-    StartOut();
-    for (const std::string_view line : TextLines) ParseHexLine(line);
+void ConversionJob::ParseHexText(PieceReader& input) {
+    HexTextReader reader(InBuf, Out);
+    do {
+        const std::int64_t got = input.Read(reader.Room(input.NextSize()));
+        reader.Feed(got, input.AtEnd());
+    } while (!input.AtEnd());
 }
 
-void ConversionJob::ParseHexTextFrom(ReadOnlyFile& input) {
-    StartOut();
-    InLen = 0;
-    ReserveInputPiece();
-    // A line not yet ended waits at the front of InBuf for the rest of it;
-    // one longer than a piece is parsed as far as it can be, so that only a
-    // character or so of it waits (lineStart remembers how it began).
-    std::int64_t held = 0;
-    HexLineStart lineStart;
-    TextDecoder decoder;
-    for (bool atEnd = false; !atEnd;) {
-        const std::int64_t want = FileSize - InLen < InputPiece ? FileSize - InLen : InputPiece;
-        const std::int64_t room = held + TextDecoder::MaxDecodedSize(want);
-        if (room > InBuf.size()) InBuf.Grow(room, held);
-        const std::int64_t got = want > 0 ? input.Read(InBuf.data() + held, want) : 0;
-        InLen += got;
-        atEnd = got < want || InLen >= FileSize;
-        const std::int64_t size = held + decoder.Decode(InBuf.data() + held, got, atEnd);
-        const std::int64_t whole = atEnd ? size : WholeLinesLength(InBuf.data(), size, held);
-        const char* const text = reinterpret_cast<const char*>(InBuf.data());
+std::uint8_t* HexTextReader::Room(std::int64_t count) {
+    const std::int64_t room = held_ + TextDecoder::MaxDecodedSize(count);
+    if (room > text_.size()) text_.Grow(room, held_);
+    return text_.data() + held_;
+}
 
-        // The lines are parsed where they lie, as TextLines would hold them;
-        // the first may be the end of a line begun in an earlier piece.
-        LineSplitter lines(std::string_view(text, static_cast<std::size_t>(whole)));
-        for (std::string_view line; lines.Next(line); lineStart = {}) ParseHexLineEnd(line, lineStart);
+void HexTextReader::Feed(std::int64_t count, bool atEnd) {
+    const std::int64_t size = held_ + decoder_.Decode(text_.data() + held_, count, atEnd);
+    const std::int64_t whole = atEnd ? size : WholeLinesLength(text_.data(), size, held_);
+    const char* const text = reinterpret_cast<const char*>(text_.data());
 
-        // What is left has no line break, but for a CR at its very end.
-        std::int64_t left = size - whole;
-        if (left >= InputPiece) {
-            const std::int64_t open = text[size - 1] == '\r' ? left - 1 : left;
-            const std::int64_t parsed = ParseHexLineStart(std::string_view(text + whole, static_cast<std::size_t>(open)), lineStart);
-            held = HoldLineRest(InBuf.data(), whole + parsed, left - parsed, open - parsed);
-        } else {
-            if (whole > 0) std::memmove(InBuf.data(), InBuf.data() + whole, static_cast<std::size_t>(left));
-            held = left;
-        }
+    // The first line may be the end of a line begun in an earlier piece.
+    LineSplitter lines(std::string_view(text, static_cast<std::size_t>(whole)));
+    for (std::string_view line; lines.Next(line); lineStart_ = {}) ParseLineEnd(line);
+
+    // What is left has no line break, but for a CR at its very end.
+    const std::int64_t left = size - whole;
+    if (left >= PieceReader::Piece) {
+        const std::int64_t open = text[size - 1] == '\r' ? left - 1 : left;
+        const std::int64_t parsed = ParseLineStart(std::string_view(text + whole, static_cast<std::size_t>(open)));
+        held_ = HoldLineRest(text_.data(), whole + parsed, left - parsed, open - parsed);
+    } else {
+        if (whole > 0) std::memmove(text_.data(), text_.data() + whole, static_cast<std::size_t>(left));
+        held_ = left;
     }
 }
 
-void ConversionJob::ParseHexLine(std::string_view line) {
-    HexLineStart fresh;
-    ParseHexLineEnd(line, fresh);
-}
-
-void ConversionJob::ParseHexLineEnd(std::string_view line, HexLineStart& start) {
-    if (start.commented) return;
+void HexTextReader::ParseLineEnd(std::string_view line) {
+    if (lineStart_.commented) return;
     // Upper-casing changes neither the length nor the comment markers,
     // so it is left to the one place its result shows: an error message.
     const std::string_view text = TrimView(line);
-    ParseHexPairs(text, !start.begun, start.commented);
+    ParsePairs(text, !lineStart_.begun, lineStart_.commented);
 }
 
-std::int64_t ConversionJob::ParseHexLineStart(std::string_view part, HexLineStart& start) {
-    if (start.commented) return static_cast<std::int64_t>(part.size());
+std::int64_t HexTextReader::ParseLineStart(std::string_view part) {
+    if (lineStart_.commented) return static_cast<std::int64_t>(part.size());
     // Trimmed as a whole line would be: blanks at the start are stepped over
     // as trimming or the pair loop would, and blanks at the end wait, with
     // what is left of a pair, for what follows them, which decides whether
     // they end the line or come between pairs.
     const std::string_view text = TrimView(part);
-    const char* const stop = ParseHexPairs(text, !start.begun, start.commented);
-    if (start.commented) return static_cast<std::int64_t>(part.size());
-    if (stop != text.data()) start.begun = true;
+    const char* const stop = ParsePairs(text, !lineStart_.begun, lineStart_.commented);
+    if (lineStart_.commented) return static_cast<std::int64_t>(part.size());
+    if (stop != text.data()) lineStart_.begun = true;
     return static_cast<std::int64_t>(stop - part.data());
 }
 
@@ -169,7 +155,7 @@ std::int64_t ConversionJob::ParseHexLineStart(std::string_view part, HexLineStar
 // at its comment, and most lines have no comment at all. The line's first
 // pair may end in a blank before a comment; after it the blanks around what
 // is left are stepped over, as trimming it would.
-const char* ConversionJob::ParseHexPairs(std::string_view text, bool firstPairHere, bool& commented) {
+const char* HexTextReader::ParsePairs(std::string_view text, bool firstPairHere, bool& commented) {
     const char* p = text.data();
     const char* end = p + text.size();
     const char* trimmedEnd = end;
@@ -179,9 +165,10 @@ const char* ConversionJob::ParseHexPairs(std::string_view text, bool firstPairHe
         // size; a long line gets its room a slice at a time, so that a
         // streamed output stays small.
         const std::int64_t left = (end - p) / 2;
-        ReserveOut(left < LongLineSlice ? left : LongLineSlice);
-        std::uint8_t* out = OutBuf.data() + OutLen;
-        std::uint8_t* const sliceEnd = out + (left < LongLineSlice ? left : LongLineSlice);
+        const std::int64_t slice = left < LongLineSlice ? left : LongLineSlice;
+        out_.Reserve(slice);
+        std::uint8_t* out = out_.End();
+        std::uint8_t* const sliceEnd = out + slice;
         while (end - p >= 2 && out < sliceEnd) {
             const int high = HexDigitValues.value[static_cast<unsigned char>(p[0])];
             const int low = HexDigitValues.value[static_cast<unsigned char>(p[1])];
@@ -199,14 +186,14 @@ const char* ConversionJob::ParseHexPairs(std::string_view text, bool firstPairHe
                                                             : (trimmedEnd > p ? trimmedEnd : p);
                     if (end - p < 2) break;
                 }
-                OutLen = out - OutBuf.data();
-                *out++ = PairValue(p[0], p[1]);
+                out_.Commit(out);
+                RaiseBadPair(p[0], p[1]);
             }
             p += 2;
             end = trimmedEnd > p ? trimmedEnd : p;
             while (p < end && IsBlank(*p)) ++p;
         }
-        OutLen = out - OutBuf.data();
+        out_.Commit(out);
     }
     return p;
 }

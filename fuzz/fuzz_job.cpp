@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "convert/byte_io.h"
+#include "tests/support/load_input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_POISON_SPARE_BYTE 1
@@ -35,27 +36,27 @@ constexpr std::uint8_t Trailer[10] = {0xFF, 0x06, 0x03, 0x65, 0x6E, 0x64, 0x00, 
 
 }  // namespace
 
-FuzzJob::FuzzJob(int type, const std::uint8_t* bytes, std::size_t size) {
+FuzzJob::FuzzJob(int type, const std::uint8_t* bytes, std::size_t size)
+    : bytes_(bytes, std::min(size, MaxInputSize)) {
     // Inputs of 1 GiB and more are refused before the converters; no fuzz
     // input comes near that, and the bound keeps the sizes below valid.
-    size = std::min(size, MaxInputSize);
     host.type = type;
-    const auto length = static_cast<std::int64_t>(size);
-    job.FileSize = length;
-    job.InBuf.Allocate(length + 1);
-    std::copy(bytes, bytes + size, job.InBuf.data());
-    job.InLen = length;
+    if (!Row(static_cast<TConversionType>(type)).readWhole) return;
+    LoadInput(job, bytes_);
 #ifdef QUORVEL_POISON_SPARE_BYTE
     // The spare byte after the input is inside the allocation, so the
     // sanitizer would let a converter read it; no converter may.
-    ASAN_POISON_MEMORY_REGION(job.InBuf.data() + length, 1);
+    ASAN_POISON_MEMORY_REGION(job.InBuf.data() + job.InLen, 1);
 #endif
-    job.OutBuf.Allocate(2 * length);
-    if (type == ctTextToSysex || type == ctTextToMidi)
-        job.TextLines.SetText(std::string_view(reinterpret_cast<const char*>(bytes), size));
-    job.HeaderTag.clear();
-    if (static_cast<std::int64_t>(size) >= HeaderPeekMinimum) job.HeaderTag.assign(reinterpret_cast<const char*>(bytes), 4);
 }
+
+FuzzJob::~FuzzJob() {
+#ifdef QUORVEL_POISON_SPARE_BYTE
+    if (job.InBuf.size() > 0) ASAN_UNPOISON_MEMORY_REGION(job.InBuf.data(), static_cast<std::size_t>(job.InBuf.size()));
+#endif
+}
+
+void FuzzJob::Convert(TConversionType as) { ConvertBytes(job, as, bytes_); }
 
 Bytes FuzzJob::Output() const {
     Require(job.OutLen >= 0 && job.OutLen <= job.OutBuf.size(), "OutLen lies within OutBuf");
@@ -122,12 +123,6 @@ std::vector<SysexEvent> ReadSysexEvents(const Bytes& image, std::size_t from, st
         events.push_back(std::move(event));
     }
     return events;
-}
-
-std::string SavedText(const TStringList& lines) {
-    std::string text;
-    for (std::string_view line : lines) (text += line) += "\r\n";
-    return text;
 }
 
 }  // namespace quorvel::fuzz

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +33,22 @@ struct FuzzJob {
     RecordingHost host;
     ConversionJob job{host};
 
-    // The work state the batch run leaves after reading a file holding bytes:
-    // sizes, both buffers at their first size, the header peek and, for the
-    // text types, the text's lines.
+    // For a type that reads its input whole, the work state the batch run
+    // leaves after reading a file holding bytes, with the spare byte after
+    // them out of bounds for the sanitizer; the other types read them when
+    // converted.
     FuzzJob(int type, const std::uint8_t* bytes, std::size_t size);
+    ~FuzzJob();
+    FuzzJob(const FuzzJob&) = delete;
+    FuzzJob& operator=(const FuzzJob&) = delete;
+
+    // The batch run's per-file path on the bytes, converted as type as.
+    void Convert(TConversionType as);
 
     Bytes Output() const;
+
+private:
+    std::span<const std::uint8_t> bytes_;
 };
 
 // Stops the run with the property that failed; libFuzzer keeps the input.
@@ -66,9 +77,5 @@ std::vector<SysexEvent> ReadSysexEvents(const Bytes& image, std::size_t from, st
 
 // A variable-length quantity at pos, or a failed run when it runs past end.
 std::uint64_t ReadVarLen(const Bytes& bytes, std::size_t& pos, std::size_t end);
-
-// The lines a text file of these lines reads back as: what the batch run's
-// text loading makes of a file saved with CR LF after every line.
-std::string SavedText(const TStringList& lines);
 
 }  // namespace quorvel::fuzz

@@ -40,15 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvel::fuzz;
 
     FuzzJob run(ctSysexToText, data, size);
-    run.job.FormatHexText();
-    const std::vector<std::string> expected = ExpectedLines(data, size);
-    Require(run.job.TextLines.Count() == static_cast<std::int64_t>(expected.size()), "number of lines");
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        Require(run.job.TextLines[static_cast<std::int64_t>(i)] == expected[i], "line as laid out");
+    run.Convert(ctSysexToText);
+    std::string expected;
+    for (const std::string& line : ExpectedLines(data, size)) (expected += line) += "\r\n";
+    const Bytes text = run.Output();
+    Require(std::string(text.begin(), text.end()) == expected, "lines as laid out, each ended by CR LF");
 
-    const std::string saved = SavedText(run.job.TextLines);
-    FuzzJob back(ctTextToSysex, reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size());
-    back.job.ParseHexText();
+    FuzzJob back(ctTextToSysex, text.data(), text.size());
+    back.Convert(ctTextToSysex);
     Require(back.Output() == Bytes(data, data + size), "Text to Sysex reads the text back to the input");
     return 0;
 }

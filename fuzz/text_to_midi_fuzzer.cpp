@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzJob run(ctTextToMidi, data, size);
     try {
-        run.job.ParseHexText();
+        run.Convert(ctTextToSysex);
     } catch (const EConvertError&) {
         return 0;  // the batch run stops at the message; Text to Sysex checks it
     }

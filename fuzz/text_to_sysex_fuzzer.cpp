@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzJob run(ctTextToSysex, data, size);
     std::optional<std::string> error;
     try {
-        run.job.ParseHexText();
+        run.Convert(ctTextToSysex);
     } catch (const EConvertError& e) {
         error = e.what();
     }

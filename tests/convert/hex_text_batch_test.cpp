@@ -34,10 +34,9 @@ protected:
     void ExpectPiecesGiveTheWholeText(const std::string& text, const std::string& where) {
         WriteBytes(dir / "t.txt", Bytes(text.begin(), text.end()));
         FakeRun whole(ctTextToSysex);
-        whole.job.TextLines.SetText(text);
         std::string expectedError;
         try {
-            whole.job.ParseHexText();
+            ParseInOneFeed(whole.job, text);
         } catch (const EConvertError& e) {
             expectedError = e.Message();
         }
@@ -164,8 +163,7 @@ TEST_F(HexTextBatch, TextReadInPiecesGivesTheOutputOfTheWholeText) {
         WriteBytes(dir / "t.txt", text);
         for (int type : {ctTextToSysex, ctTextToMidi}) {
             FakeRun whole(type);
-            whole.job.TextLines.SetText(Text(text));
-            whole.job.ParseHexText();
+            ParseInOneFeed(whole.job, Text(text));
             if (type == ctTextToMidi) whole.job.BuildSmfFromBytes();
             const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
 
@@ -186,10 +184,9 @@ TEST_F(HexTextBatch, MalformedPairInALaterPieceRaisesTheSameErrorAndWritesNothin
     WriteBytes(dir / "t.txt", text);
 
     FakeRun whole(ctTextToSysex);
-    whole.job.TextLines.SetText(Text(text));
     std::string expected;
     try {
-        whole.job.ParseHexText();
+        ParseInOneFeed(whole.job, Text(text));
     } catch (const EConvertError& e) {
         expected = e.Message();
     }
@@ -262,9 +259,8 @@ TEST_F(HexTextBatch, DumpReadInPiecesGivesTheTextOfTheWholeDump) {
     WriteBytes(dir / "d.syx", dump);
 
     FakeRun whole(ctSysexToText);
-    LoadInput(whole.job, dump);
-    whole.job.FormatHexText();
-    whole.job.TextLines.SaveToFile(dir / "expected.txt");
+    FormatInOneFeed(whole.job, dump);
+    WriteBytes(dir / "expected.txt", OutputOf(whole.job));
 
     FakeRun& r = Prepare(ctSysexToText, {"d.syx"});
     r.job.bOpenFilesClick();

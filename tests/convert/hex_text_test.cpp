@@ -17,16 +17,27 @@
 namespace quorvel::test {
 namespace {
 
-// The input as the batch run leaves it after reading a file.
-void LoadBytes(ConversionJob& job, const Bytes& bytes) {
-    job.FileSize = static_cast<std::int64_t>(bytes.size());
-    job.InBuf.Allocate(job.FileSize + 1);
-    if (!bytes.empty()) std::memcpy(job.InBuf.data(), bytes.data(), bytes.size());
-    job.InLen = job.FileSize;
-    job.OutBuf.Allocate(2 * job.FileSize);
+// The lines of the text a job wrote, each ended by CR LF.
+std::vector<std::string> Lines(const ConversionJob& job) {
+    const std::string text(job.OutBuf.data(), job.OutBuf.data() + job.OutLen);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at) + " (no CR LF)");
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
 }
 
-std::vector<std::string> Lines(const TStringList& list) { return {list.begin(), list.end()}; }
+std::string JoinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) (text += line) += "\r\n";
+    return text;
+}
 
 // A line as the writer makes it: each byte as two digits and a blank.
 std::string LineOf(const Bytes& bytes) {
@@ -69,12 +80,11 @@ class FormatLines : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatLines, EndsLinesByTheCounterRule) {
     FakeRun r(ctSysexToText);
-    LoadBytes(r.job, GetParam().input());
-    r.job.TextLines.Add("left over from an earlier file");
-    r.job.FormatHexText();
+    ConvertBytes(r.job, ctSysexToText, Hex("F0 01 F7"));  // an earlier file's output
+    ConvertBytes(r.job, ctSysexToText, GetParam().input());
     std::vector<std::string> expected;
     for (const Bytes& line : GetParam().lines) expected.push_back(LineOf(line));
-    EXPECT_EQ(Lines(r.job.TextLines), expected);
+    EXPECT_EQ(Lines(r.job), expected);
 }
 
 const Bytes Korg = Hex("F0 42 10 23 33 00 F7");      // Korg parameter change
@@ -122,20 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatHexText, WritesEveryByteValueAsTwoUppercaseDigits) {
     FakeRun r(ctSysexToText);
     const Bytes all = Range(0x00, 0xFF);
-    LoadBytes(r.job, all);
-    r.job.FormatHexText();
+    ConvertBytes(r.job, ctSysexToText, all);
     std::string joined;
-    for (std::string_view line : r.job.TextLines) joined += line;
+    for (const std::string& line : Lines(r.job)) joined += line;
     EXPECT_EQ(joined, LineOf(all));
     EXPECT_NE(joined.find("0A "), std::string::npos);
-}
-
-TEST(FormatHexText, FormatsOnlyTheBytesThatWereRead) {
-    FakeRun r(ctSysexToText);
-    LoadBytes(r.job, Hex("F0 42 F7 00 00"));
-    r.job.InLen = 3;  // a short read: the last two bytes hold no file data
-    r.job.FormatHexText();
-    EXPECT_EQ(Lines(r.job.TextLines), (std::vector<std::string>{"F0 42 F7 ", ""}));
 }
 
 // ---------------------------------------------------------------- reader
@@ -152,17 +153,17 @@ class ParseLines : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseLines, GivesTheBytesAndTheExactError) {
     const ParseCase& c = GetParam();
     FakeRun r(ctTextToSysex);
-    for (const std::string& line : c.lines) r.job.TextLines.Add(line);
+    const std::string text = JoinedLines(c.lines);
     r.job.OutLen = 99;  // left by an earlier file
     if (c.error) {
         try {
-            r.job.ParseHexText();
+            ConvertBytes(r.job, ctTextToSysex, text);
             FAIL() << "no error";
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message(), c.error);
         }
     } else {
-        r.job.ParseHexText();
+        ConvertBytes(r.job, ctTextToSysex, text);
     }
     ASSERT_EQ(r.job.OutLen, static_cast<std::int64_t>(c.bytes.size()));
     EXPECT_EQ(Bytes(r.job.OutBuf.data(), r.job.OutBuf.data() + r.job.OutLen), c.bytes);
@@ -201,12 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 Bytes FormatThenParse(const Bytes& input) {
     FakeRun r(ctSysexToText);
-    LoadBytes(r.job, input);
-    r.job.FormatHexText();
-    r.job.OutLen = 0;
-    r.job.OutBuf.Allocate(2 * r.job.FileSize);
-    r.job.ParseHexText();
-    return Bytes(r.job.OutBuf.data(), r.job.OutBuf.data() + r.job.OutLen);
+    ConvertBytes(r.job, ctSysexToText, input);
+    const Bytes text = OutputOf(r.job);
+    ConvertBytes(r.job, ctTextToSysex, text);
+    return OutputOf(r.job);
 }
 
 TEST(HexTextRoundTrip, RandomBytesOfManySizesReadBackUnchanged) {
@@ -255,10 +254,9 @@ TEST(FormatHexText, DigitsMatchXxdForARealDump) {
     ASSERT_EQ(::pclose(pipe), 0) << "xxd is missing";
 
     FakeRun r(ctSysexToText);
-    LoadBytes(r.job, ReadBytes(path));
-    r.job.FormatHexText();
+    ConvertBytes(r.job, ctSysexToText, ReadBytes(path));
     std::string ours;
-    for (std::string_view line : r.job.TextLines)
+    for (std::string_view line : Lines(r.job))
         for (std::size_t i = 0; i + 1 < line.size(); i += 3) (ours += line.substr(i, 2)) += '\n';
     for (char& c : xxd) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ours, xxd);

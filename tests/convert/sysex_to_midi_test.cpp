@@ -117,21 +117,18 @@ TEST(SysexToMidi, TrackLengthHoldsAllFourBytesForLargeImages) {
     EXPECT_GT(out.size(), 65535u);
 }
 
-TEST(SysexToMidi, ManyMessagesBeyondTenThousandAreAllIndexed) {
+TEST(SysexToMidi, ManyMessagesBeyondTenThousandAreAllConverted) {
     Bytes input;
     for (int i = 0; i < 12000; ++i) input.insert(input.end(), {0xF0, 0x01, 0xF7});
     FakeRun run(ctSysexToMidi);
-    ConversionJob& job = run.job;
-    job.FileSize = job.InLen = static_cast<std::int64_t>(input.size());
-    job.InBuf.Allocate(job.FileSize + 1);
-    std::memcpy(job.InBuf.data(), input.data(), input.size());
-    job.IndexSysexStarts(0);
-    EXPECT_EQ(job.SysexCount, 12000);
-    EXPECT_EQ(job.SysexStart.back(), job.InLen);
-    EXPECT_EQ(job.SysexStart[11999], 3 * 11999);
+    ConvertBytes(run.job, ctSysexToMidi, input);
+    EXPECT_EQ(run.job.SysexCount, 12000);
+    // Header, track name, set-up, then 12000 events of five bytes, the trailer.
+    EXPECT_EQ(run.job.OutLen, 22 + 4 + 26 + 21 + 12000 * 5 + 11);
 }
 
-TEST(SysexToMidi, FirstStartAloneGivesTheImageOfTheFullIndex) {
+// Only the first F0 is indexed; the converter finds every later one itself.
+TEST(SysexToMidi, IndexFromAnyStartGivesTheImageOfTheDumpFromItsFirstF0) {
     // Bytes near F0 in value (70, F1, E0, 00, FF) around F0s at every
     // position within an eight-byte word, and an odd length for the tail.
     const Bytes pattern = Hex("F0 70 F1 F0 F0 E0 00 FF F0 F7 F0");
@@ -139,24 +136,19 @@ TEST(SysexToMidi, FirstStartAloneGivesTheImageOfTheFullIndex) {
     for (int i = 0; i < 97; ++i) input.insert(input.end(), pattern.begin(), pattern.begin() + 1 + i % 11);
     FakeRun run(ctSysexToMidi);
     ConversionJob& job = run.job;
-    job.FileSize = job.InLen = static_cast<std::int64_t>(input.size());
-    job.InBuf.Allocate(job.FileSize + 1);
-    std::memcpy(job.InBuf.data(), input.data(), input.size());
-    auto image = [&] { return Bytes(job.OutBuf.data(), job.OutBuf.data() + job.OutLen); };
+    LoadInput(job, input);
     for (std::int64_t start : {0, 1, 5, 100}) {
         job.IndexSysexStarts(start);
-        const std::int64_t count = job.SysexCount;
         const std::int64_t first = job.SysexStart[0];
-        job.BuildSmfFromSysex();
-        const Bytes full = image();
-        EXPECT_EQ(job.SysexCount, count) << "from " << start;
-
-        job.IndexFirstSysexStart(start);
-        EXPECT_EQ(job.SysexStart[0], first) << "from " << start;
+        EXPECT_EQ(input[static_cast<std::size_t>(first)], 0xF0) << "from " << start;
         EXPECT_EQ(job.SysexStart.back(), job.InLen);
         job.BuildSmfFromSysex();
-        EXPECT_EQ(image(), full) << "from " << start;
-        EXPECT_EQ(job.SysexCount, count) << "from " << start;
+        const Bytes image = OutputOf(job);
+
+        FakeRun tail(ctSysexToMidi);
+        ConvertBytes(tail.job, ctSysexToMidi, Bytes(input.begin() + first, input.end()));
+        EXPECT_EQ(image, OutputOf(tail.job)) << "from " << start;
+        EXPECT_EQ(job.SysexCount, tail.job.SysexCount) << "from " << start;
     }
 }
 

@@ -16,23 +16,16 @@ constexpr std::size_t EventsOffset = 72;  // first byte after the frame's preamb
 // Marker "end" at delta time 0, then end of track.
 const Bytes Trailer = Hex("00 FF 06 03 65 6E 64 00 FF 2F 00");
 
-// Parses the lines and builds the image as the batch run does for a text
-// file of fileSize bytes: InBuf holds the text, OutBuf twice its size.
+// The image the batch run makes of a text file of these lines, each ended
+// by CR LF, and then a comment that fills the file up to fileSize bytes.
 Bytes ImageOf(const std::vector<std::string>& lines, std::int64_t fileSize) {
     FakeRun r(ctTextToMidi);
     std::string text;
-    for (const std::string& line : lines) {
-        r.job.TextLines.Add(line);
-        text += line + "\r\n";
-    }
-    r.job.FileSize = fileSize;
-    r.job.InBuf.Allocate(fileSize + 1);
-    std::memcpy(r.job.InBuf.data(), text.data(), std::min<std::size_t>(text.size(), fileSize + 1));
-    r.job.InLen = fileSize;
-    r.job.OutBuf.Allocate(2 * fileSize);
-    r.job.ParseHexText();
-    r.job.BuildSmfFromBytes();
-    return Bytes(r.job.OutBuf.data(), r.job.OutBuf.data() + r.job.OutLen);
+    for (const std::string& line : lines) text += line + "\r\n";
+    if (fileSize > static_cast<std::int64_t>(text.size()))
+        text += ";" + std::string(static_cast<std::size_t>(fileSize) - text.size() - 1, 'A');
+    ConvertBytes(r.job, ctTextToMidi, text);
+    return OutputOf(r.job);
 }
 
 Bytes ImageOf(const std::vector<std::string>& lines) {

@@ -18,8 +18,7 @@ std::vector<std::string> FakeHost::Boxes() const {
 
 FakeRun::FakeRun(int type) {
     host.type = type;
-    if (type >= 0 && type < ConversionTypeCount)
-        job.BaseCaption = std::string(ConversionTypeCaption(static_cast<TConversionType>(type)));
+    if (const ConversionTypeRow* row = FindConversionType(type)) job.BaseCaption = std::string(row->caption);
 }
 
 }  // namespace quorvel::test

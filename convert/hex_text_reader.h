@@ -1,0 +1,46 @@
+#pragma once
+// Text to Sysex's reader: hex text in, the bytes its pairs spell out. The
+// text comes in pieces, put where Room says; the lines of a piece are parsed
+// where they lie, and a line that the piece does not end waits at the front
+// of the buffer for the rest of it. A line longer than a piece is parsed as
+// far as what follows cannot change it, so only a character or so of it waits.
+
+#include <cstdint>
+#include <string_view>
+
+#include "convert/byte_buffer.h"
+#include "convert/output_sink.h"
+#include "convert/text_encoding.h"
+
+namespace quorvel {
+
+class HexTextReader {
+public:
+    // Text is the buffer the pieces are put in (the job's InBuf).
+    HexTextReader(ByteBuffer& text, OutputSink& out) : text_(text), out_(out) {}
+
+    // Where the next count bytes of the file go, with room to decode them.
+    std::uint8_t* Room(std::int64_t count);
+    // Parses the count bytes put at Room; atEnd: no more text follows.
+    // Throws EConvertError at a malformed pair, with what was parsed before
+    // it in the output.
+    void Feed(std::int64_t count, bool atEnd);
+
+private:
+    // How a line begun in an earlier piece began.
+    struct LineStart {
+        bool begun = false;      // the line's first pair is behind
+        bool commented = false;  // a comment began: the rest is dropped
+    };
+    std::int64_t ParseLineStart(std::string_view part);
+    void ParseLineEnd(std::string_view line);
+    const char* ParsePairs(std::string_view text, bool firstPairHere, bool& commented);
+
+    ByteBuffer& text_;
+    OutputSink& out_;
+    TextDecoder decoder_;
+    std::int64_t held_ = 0;  // bytes of an open line at the front of text_
+    LineStart lineStart_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,58 @@
+#pragma once
+// The bytes of one input, read in order: an open file, as the batch run has
+// it, or bytes in memory, as the check report, the tools and the tests have
+// them. Both go down the same per-file path.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/file_io.h"
+
+namespace quorvel {
+
+class InputSource {
+public:
+    explicit InputSource(ReadOnlyFile& file) : file_(&file) {}
+    explicit InputSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    // Size in bytes; -1 when the system cannot tell.
+    std::int64_t Size();
+    // Reads up to count bytes; fewer only at the end or on a read error.
+    std::int64_t Read(std::uint8_t* to, std::int64_t count);
+    // A file read whole is closed at once; bytes in memory stay the caller's.
+    void Close();
+
+private:
+    ReadOnlyFile* file_ = nullptr;
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+// An input read a piece at a time, for the types that go through their
+// input in order: only a piece of the file is in memory at once.
+class PieceReader {
+public:
+    // A piece: small enough to stay in the processor's cache between being
+    // read, converted and written.
+    static constexpr std::int64_t Piece = std::int64_t{256} << 10;
+
+    // Reads the input up to size bytes in all; read counts the bytes read
+    // so far (the job's InLen) and goes on counting them.
+    PieceReader(InputSource& input, std::int64_t size, std::int64_t& read) : input_(input), size_(size), read_(read) {}
+
+    // Bytes the next piece holds: a piece, or what is left of a smaller input.
+    std::int64_t NextSize() const { return size_ - read_ < Piece ? size_ - read_ : Piece; }
+    // Reads the next piece to `to`, which has room for NextSize() bytes, and
+    // returns how many bytes came.
+    std::int64_t Read(std::uint8_t* to);
+    // Nothing more to read: the size is reached, or a read came short.
+    bool AtEnd() const { return ended_ || read_ >= size_; }
+
+private:
+    InputSource& input_;
+    std::int64_t size_;
+    std::int64_t& read_;
+    bool ended_ = false;
+};
+
+}  // namespace quorvel

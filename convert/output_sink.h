@@ -1,0 +1,63 @@
+#pragma once
+// Where a converter's output goes as it is built. With a writer, the bytes
+// wait in a window of the buffer and go to the writer whenever it fills, so
+// that an output never has to fit in memory; without one, the buffer holds
+// the whole output (a converter run on its own, the check report, tests).
+
+#include <cstdint>
+
+#include "convert/byte_buffer.h"
+#include "platform/file_io.h"
+
+namespace quorvel {
+
+class OutputSink {
+public:
+    // Window and length are the job's OutBuf and OutLen: the bytes not yet
+    // handed to the writer (all of them without one), and the length of the
+    // whole output built so far.
+    OutputSink(ByteBuffer& window, std::int64_t& length) : window_(window), length_(length) {}
+
+    // A streamed output is handed over in pieces of this size.
+    static constexpr std::int64_t Window = std::int64_t{256} << 10;
+
+    // Begins a new, empty output that goes to writer (nullptr: kept in memory).
+    void Start(AtomicFileWriter* writer);
+    AtomicFileWriter* Writer() const { return writer_; }
+    // A converter's output begins empty, also when the converter runs on
+    // its own without a Start.
+    void Restart() { Start(writer_); }
+
+    void Append(std::uint8_t byte) {
+        Reserve(1);
+        window_[length_++ - handedOver_] = byte;
+    }
+    // A long run of bytes goes straight from where it is to the writer.
+    void Append(const std::uint8_t* bytes, std::int64_t count);
+
+    // Room for count more bytes at End(), for a converter that writes them
+    // itself and then says where it stopped with Commit.
+    void Reserve(std::int64_t count) {
+        if (length_ - handedOver_ + count > window_.size() || (writer_ && length_ - handedOver_ + count > Window))
+            MakeRoom(count);
+    }
+    std::uint8_t* End() { return window_.data() + (length_ - handedOver_); }
+    void Commit(const std::uint8_t* end) { length_ = handedOver_ + (end - window_.data()); }
+
+    // Overwrites bytes already built, at an offset from the output's start.
+    void Patch(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count);
+    // Hands what is left in the window to the writer. A write that fails is
+    // remembered by the writer and reported when the output is committed, so
+    // the conversion goes on to its end and shows its own messages.
+    void Finish();
+
+private:
+    void MakeRoom(std::int64_t count);
+
+    ByteBuffer& window_;
+    std::int64_t& length_;
+    std::int64_t handedOver_ = 0;
+    AtomicFileWriter* writer_ = nullptr;
+};
+
+}  // namespace quorvel
