@@ -1,21 +1,26 @@
 #pragma once
 // The check report: what a conversion would make of one input file, found
 // with the converters' own scanning code, and the faults it would run into.
-// Nothing is converted or written.
+// Nothing is converted or written. Time is linear in the input, and memory
+// at most about twice its size: the input is held once, and of each kind of
+// problem only the first few are kept, the rest counted.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/conversion_types.h"
+#include "convert/input_source.h"
 
 namespace quorvel {
 
 enum class CheckForm { MidiFile, SysexDump, HexText, Unknown };
 
 struct CheckProblem {
+    std::string kind;          // a stable name: "no-f7", "bad-pair", ...
     std::int64_t offset = -1;  // byte offset in the file; -1 for the file as a whole
     std::int64_t line = 0;     // hex text: 1-based line and column of the place
     std::int64_t column = 0;
@@ -23,13 +28,19 @@ struct CheckProblem {
 };
 
 struct CheckReport {
+    // Problems of one kind kept in full; the others are only counted.
+    static constexpr std::int64_t ShownPerKind = 10;
+
     CheckForm form = CheckForm::Unknown;
     std::int64_t messages = 0;  // sysex messages the conversion would see
     std::int64_t bytes = 0;     // bytes in those messages, F0 and F7 included
     std::int64_t smallest = 0;
     std::int64_t largest = 0;
     std::int64_t split = 0;     // MIDI files: messages joined from continuation packets
-    std::vector<CheckProblem> problems;
+    std::vector<CheckProblem> problems;         // by place; at most ShownPerKind of a kind
+    std::map<std::string, std::int64_t> counts;  // every problem, by kind
+
+    std::int64_t ProblemCount() const;
 };
 
 // The form of an input by its content: "MThd" at offset 0 is a MIDI file, a
@@ -39,12 +50,17 @@ CheckForm DetectForm(std::string_view bytes);
 // The form the conversion type reads.
 CheckForm SourceFormOf(TConversionType type);
 
-// Checks the bytes of the file named name (without its folder) as the
-// conversion of type would read them; without a type, as the form its
-// content shows, read as the first conversion from that form would.
+// Checks the input of the file named name (without its folder) as the
+// conversion of type would read it; without a type, as the form its content
+// shows, read as the first conversion from that form would.
+CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<TConversionType> type);
 CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optional<TConversionType> type);
 
-// The report as lines: one summary line, then one line per problem.
+// The form's name in a report ("MIDI file", ...).
+std::string_view FormName(CheckForm form);
+
+// The report as lines: one summary line, then one line per problem, and
+// after the last one shown of a kind with more, "… and N more like it".
 std::vector<std::string> FormatCheckReport(std::string_view name, const CheckReport& report);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 // far as what follows cannot change it, so only a character or so of it waits.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "convert/byte_buffer.h"
@@ -26,6 +27,14 @@ public:
     // it in the output.
     void Feed(std::int64_t count, bool atEnd);
 
+    // Told of each line as it is parsed, with its number (from 1) and the
+    // output's length before it; lines are whole when the text comes in one
+    // piece. For the check report, which maps bytes back to their places.
+    using LineWatch = std::function<void(std::int64_t line, std::string_view text, std::int64_t outputBefore)>;
+    void WatchLines(const LineWatch* watch) { watch_ = watch; }
+    // Bytes of text the last feed left in the buffer, decoded.
+    std::int64_t TextSize() const { return textSize_; }
+
 private:
     // How a line begun in an earlier piece began.
     struct LineStart {
@@ -41,6 +50,9 @@ private:
     TextDecoder decoder_;
     std::int64_t held_ = 0;  // bytes of an open line at the front of text_
     LineStart lineStart_;
+    const LineWatch* watch_ = nullptr;
+    std::int64_t lines_ = 0;
+    std::int64_t textSize_ = 0;
 };
 
 }  // namespace quorvel

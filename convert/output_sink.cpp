@@ -6,15 +6,16 @@ namespace quorvel {
 
 void OutputSink::Start(AtomicFileWriter* writer) {
     writer_ = writer;
+    discard_ = false;
     length_ = 0;
     handedOver_ = 0;
 }
 
 void OutputSink::Append(const std::uint8_t* bytes, std::int64_t count) {
     if (count <= 0) return;
-    if (writer_ && count >= Window) {
+    if (Streamed() && count >= Window) {
         Finish();
-        writer_->Write(bytes, static_cast<std::size_t>(count));
+        if (writer_) writer_->Write(bytes, static_cast<std::size_t>(count));
         handedOver_ += count;
         length_ += count;
         return;
@@ -30,19 +31,19 @@ void OutputSink::Patch(std::int64_t offset, const std::uint8_t* bytes, std::int6
         return;
     }
     Finish();
-    writer_->WriteAt(offset, bytes, static_cast<std::size_t>(count));
+    if (writer_) writer_->WriteAt(offset, bytes, static_cast<std::size_t>(count));
 }
 
 void OutputSink::Finish() {
     const std::int64_t waiting = length_ - handedOver_;
-    if (!writer_ || waiting == 0) return;
-    writer_->Write(window_.data(), static_cast<std::size_t>(waiting));
+    if (!Streamed() || waiting == 0) return;
+    if (writer_) writer_->Write(window_.data(), static_cast<std::size_t>(waiting));
     handedOver_ = length_;
 }
 
 void OutputSink::MakeRoom(std::int64_t count) {
     std::int64_t needed = length_ - handedOver_ + count;
-    if (writer_) {
+    if (Streamed()) {
         Finish();
         // A window smaller than its size would hand over every few bytes.
         needed = count < Window ? Window : count;

@@ -23,10 +23,20 @@ public:
 
     // Begins a new, empty output that goes to writer (nullptr: kept in memory).
     void Start(AtomicFileWriter* writer);
+    // Begins a new, empty output that nobody keeps: only a window of it is
+    // held at a time (the check report watches a converter's scan).
+    void Discard() {
+        Start(nullptr);
+        discard_ = true;
+    }
     AtomicFileWriter* Writer() const { return writer_; }
+    std::int64_t Length() const { return length_; }
     // A converter's output begins empty, also when the converter runs on
     // its own without a Start.
-    void Restart() { Start(writer_); }
+    void Restart() {
+        length_ = 0;
+        handedOver_ = 0;
+    }
 
     void Append(std::uint8_t byte) {
         Reserve(1);
@@ -38,7 +48,7 @@ public:
     // Room for count more bytes at End(), for a converter that writes them
     // itself and then says where it stopped with Commit.
     void Reserve(std::int64_t count) {
-        if (length_ - handedOver_ + count > window_.size() || (writer_ && length_ - handedOver_ + count > Window))
+        if (length_ - handedOver_ + count > window_.size() || (Streamed() && length_ - handedOver_ + count > Window))
             MakeRoom(count);
     }
     std::uint8_t* End() { return window_.data() + (length_ - handedOver_); }
@@ -52,12 +62,14 @@ public:
     void Finish();
 
 private:
+    bool Streamed() const { return writer_ || discard_; }
     void MakeRoom(std::int64_t count);
 
     ByteBuffer& window_;
     std::int64_t& length_;
     std::int64_t handedOver_ = 0;
     AtomicFileWriter* writer_ = nullptr;
+    bool discard_ = false;
 };
 
 }  // namespace quorvel

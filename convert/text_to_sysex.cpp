@@ -102,7 +102,9 @@ void ConversionJob::ParseHexText(PieceReader& input) {
 
 std::uint8_t* HexTextReader::Room(std::int64_t count) {
     const std::int64_t room = held_ + TextDecoder::MaxDecodedSize(count);
-    if (room > text_.size()) text_.Grow(room, held_);
+    // Keeps what may already stand where the piece goes (a text put in the
+    // buffer whole), which costs nothing when the buffer grows in place.
+    if (room > text_.size()) text_.Grow(room, held_ + count);
     return text_.data() + held_;
 }
 
@@ -113,7 +115,12 @@ void HexTextReader::Feed(std::int64_t count, bool atEnd) {
 
     // The first line may be the end of a line begun in an earlier piece.
     LineSplitter lines(std::string_view(text, static_cast<std::size_t>(whole)));
-    for (std::string_view line; lines.Next(line); lineStart_ = {}) ParseLineEnd(line);
+    for (std::string_view line; lines.Next(line); lineStart_ = {}) {
+        ++lines_;
+        if (watch_) (*watch_)(lines_, line, out_.Length());
+        ParseLineEnd(line);
+    }
+    textSize_ = size;
 
     // What is left has no line break, but for a CR at its very end.
     const std::int64_t left = size - whole;

@@ -250,3 +250,33 @@ TEST(CheckSamples, AMidiMonitorLogIsNoHexText) {
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// A dump of F0 bytes alone: every byte an empty message. The report keeps
+// the first ten and counts the rest; the summary counts them all.
+TEST(CheckBounds, ManyProblemsOfAKindGiveTenLinesAndACount) {
+    const std::vector<std::string> lines = FormatCheckReport("x", CheckBytes("x", std::string(25, '\xF0'), {}));
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "x: sysex dump, 25 messages, 25 bytes, smallest 1, largest 1");
+    EXPECT_EQ(lines[10], "  offset 9: empty message (F0 directly followed by F0)");
+    EXPECT_EQ(lines[11], "  … and 15 more like it");
+}
+
+// One line of 3000 messages without F7: the places in the kept problems'
+// texts are found in one walk of the line.
+TEST(CheckBounds, ALongLineOfTextNamesItsPlacesByColumn) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "F0 01 ";
+    const CheckReport report = CheckBytes("t", text, ctTextToSysex);
+    EXPECT_EQ(report.messages, 3000);
+    EXPECT_EQ(report.counts.at("no-f7"), 3000);
+    ASSERT_EQ(report.problems.size(), 10u);
+    EXPECT_EQ(report.problems[9].line, 1);
+    EXPECT_EQ(report.problems[9].column, 9 * 6 + 1);
+    EXPECT_EQ(report.problems[9].text, "message without F7, cut off by the next F0 at line 1, column 61");
+}
+
+}  // namespace
+}  // namespace quorvel::test

@@ -1,0 +1,159 @@
+// The check of a Standard MIDI File through the Midi-to-Sysex scan itself,
+// watched at its scan points, so that it reports what the conversion does:
+// which messages it extracts and where it goes wrong. Each message is judged
+// as the scan leaves it, so memory does not grow with their number.
+
+#include "convert/byte_io.h"
+#include "convert/check_findings.h"
+#include "convert/check_parts.h"
+#include "convert/conversion_job.h"
+
+namespace quorvel {
+namespace {
+
+// The error texts of the converters hold line feeds for their box; a report
+// line keeps their words with single blanks between the lines.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    }
+    return line;
+}
+
+class ScanJudge : public SmfScanObserver {
+public:
+    ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings, const MessageWatch* messages)
+        : job_(job), in_(job.InBuf.data()), report_(report), findings_(findings), messages_(messages) {}
+
+    void At(SmfScanPoint point, std::int64_t pos, std::int64_t length) override {
+        switch (point) {
+            case SmfScanPoint::Message: Close(); Open(pos); break;
+            case SmfScanPoint::Block: JudgeBlock(pos, length); break;
+            case SmfScanPoint::Continuation: JudgeContinuation(pos); break;
+            case SmfScanPoint::DataEnded: JudgeEnd(pos); break;
+            case SmfScanPoint::BlockRefused: JudgeRefused(pos, length); break;
+        }
+    }
+
+    // The last message is judged once the scan has ended.
+    void Close() {
+        if (!open_) return;
+        open_ = false;
+        AddMessageSize(report_, m_.size);
+        if (m_.continued) ++report_.split;
+        if (m_.complete && m_.size == 2) {
+            findings_.Add("empty-message", m_.start, [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
+        }
+        if (messages_) (*messages_)(m_.start, m_.size);
+    }
+
+    bool SawMessage() const { return seen_; }
+
+private:
+    struct Message {
+        std::int64_t start = 0;
+        std::int64_t size = 1;  // the F0, then every block
+        bool continued = false;
+        bool complete = false;
+    };
+
+    void Open(std::int64_t pos) {
+        m_ = Message{pos};
+        open_ = seen_ = true;
+    }
+
+    void JudgeBlock(std::int64_t pos, std::int64_t length) {
+        m_.size += length;
+        blockEnd_ = pos + length;
+        // The scan's own test: the last byte before the block's end, for an
+        // empty block the last byte of its length.
+        m_.complete = in_[blockEnd_ - 1] == EndOfSysex;
+        for (std::int64_t p = pos; p < blockEnd_; ++p) {
+            if (in_[p] >= StatusBit && in_[p] != EndOfSysex) {
+                findings_.Add("status-byte-inside", p, [b = in_[p], start = m_.start](const PlaceName&) {
+                    return "byte " + HexByte(b) + " inside the message at offset " + std::to_string(start) +
+                           " (only F7 may be 80 or more)";
+                });
+                break;
+            }
+        }
+        if (m_.complete && blockEnd_ < job_.InLen && in_[blockEnd_] == SysexStartByte) {
+            findings_.Add("stepped-over", blockEnd_, [start = m_.start](const PlaceName&) {
+                return "F0 directly after the message at offset " + std::to_string(start) +
+                       " is stepped over: that message is not extracted";
+            });
+        }
+    }
+
+    void JudgeContinuation(std::int64_t pos) {
+        m_.continued = true;
+        if (in_[pos] == EndOfSysex) return;
+        findings_.Add("continuation-misread", m_.start,
+                      [last = blockEnd_ - 1, pos, b = in_[pos]](const PlaceName&) {
+                          return "message without F7 where its block ends (offset " + std::to_string(last) +
+                                 "); the event at offset " + std::to_string(pos) + " (byte " + HexByte(b) +
+                                 ") is taken for its continuation";
+                      });
+    }
+
+    void JudgeEnd(std::int64_t pos) {
+        if (!open_) {
+            findings_.Add("ends-inside-event", pos, [pos](const PlaceName&) {
+                return "the file ends inside the meta event at offset " + std::to_string(pos);
+            });
+            return;
+        }
+        findings_.Add("ends-inside-event", pos, [start = m_.start](const PlaceName&) {
+            return "the file ends inside the message at offset " + std::to_string(start) + ", which has no F7";
+        });
+    }
+
+    // The block-size message is set once the scan has shown its box.
+    void JudgeRefused(std::int64_t pos, std::int64_t length) {
+        const bool cut = length > job_.InLen - pos;
+        findings_.Add("ends-inside-event", pos, [&job = job_, cut, start = m_.start](const PlaceName&) {
+            std::string text = OneLine(job.ErrorText);
+            if (cut)
+                text = "the file ends inside the block of the message at offset " + std::to_string(start) + ": " + text;
+            return text;
+        });
+    }
+
+    const ConversionJob& job_;
+    const std::uint8_t* in_;
+    CheckReport& report_;
+    Findings& findings_;
+    const MessageWatch* messages_;
+    Message m_;
+    bool open_ = false;
+    bool seen_ = false;
+    std::int64_t blockEnd_ = 0;  // after the last block copied
+};
+
+}  // namespace
+
+void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings,
+                  const MessageWatch* extracted) {
+    if (job.HeaderTag != MidiHeaderTag) {
+        findings.Add("unknown-form", -1, [text = "File " + std::string(name) + " is NOT a Standard Midi File."](
+                                                const PlaceName&) { return text; });
+        return;
+    }
+    ScanJudge judge(job, report, findings, extracted);
+    // Only the judging needs the bytes, so the output is not kept.
+    job.Out.Discard();
+    job.SkipToFirstSysex(&judge);
+    job.ExtractSysexFromSmf(&judge);
+    judge.Close();
+    if (!judge.SawMessage() && !findings.Any())
+        findings.Add("no-sysex", -1, [](const PlaceName&) { return std::string("no sysex message"); });
+}
+
+}  // namespace quorvel
