@@ -23,6 +23,12 @@ namespace {
 // pieces of a few hundred kilobytes.
 constexpr std::size_t WritePiece = std::size_t{256} << 10;
 
+// A replacement's bytes are sent to the disk in pieces of this size while
+// the rest is still being made, so that the flush before the rename finds
+// little left to write. Each piece is waited for once the next one has
+// gone, which keeps the unwritten part of the file to two pieces.
+constexpr std::int64_t WritebackPiece = std::int64_t{8} << 20;
+
 // Reads at least this large are split between two processors.
 constexpr std::int64_t SplitReadMinimum = std::int64_t{16} << 20;
 
@@ -243,11 +249,43 @@ bool AtomicFileWriter::WriteAt(std::int64_t offset, const void* data, std::size_
 
 bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t offset) {
     if (fd_ < 0 || failed_) return false;
-    const int err = WriteAll(fd_, static_cast<const std::uint8_t*>(data), count, offset);
+    int err = WriteAll(fd_, static_cast<const std::uint8_t*>(data), count, offset);
+    if (err == 0 && offset < 0) {
+        appended_ += static_cast<std::int64_t>(count);
+        err = StartWriteback();
+    }
     if (err == 0) return true;
     reason_ = SystemReason(err);
     failed_ = true;
     return false;
+}
+
+int AtomicFileWriter::StartWriteback() {
+#ifdef __linux__
+    // Only a replacement in the target's folder is flushed before Commit
+    // returns; a new file, or bytes waiting to be copied in place, are not.
+    if (!replacing_ || inPlaceFd_ >= 0 || !writebackEarly_) return 0;
+    while (appended_ - writebackFrom_ >= WritebackPiece) {
+        if (::sync_file_range(fd_, writebackFrom_, WritebackPiece, SYNC_FILE_RANGE_WRITE) != 0) return WritebackError(errno);
+        // A wait reports a failed write once per descriptor and the flush
+        // at Commit would then not see it, so its error counts here.
+        if (writebackFrom_ >= WritebackPiece &&
+            ::sync_file_range(fd_, writebackFrom_ - WritebackPiece, WritebackPiece,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+            return WritebackError(errno);
+        writebackFrom_ += WritebackPiece;
+    }
+#endif
+    return 0;
+}
+
+int AtomicFileWriter::WritebackError(int err) {
+    // A file system that cannot start writeback early is flushed at Commit.
+    if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ESPIPE) {
+        writebackEarly_ = false;
+        return 0;
+    }
+    return err;
 }
 
 bool AtomicFileWriter::Commit() {

@@ -78,6 +78,10 @@ private:
     void Discard();
     // Writes every byte at offset, or at the end for a negative offset.
     bool Put(const void* data, std::size_t count, std::int64_t offset);
+    // Sends the replacement's bytes written so far towards the disk, piece
+    // by piece. 0, or the system's error number of a failed write.
+    int StartWriteback();
+    int WritebackError(int err);
 
     std::string target_;
     std::string path_;            // the file written: the target, its links followed
@@ -86,6 +90,9 @@ private:
     int inPlaceFd_ = -1;          // the target, open for writing in place
     bool failed_ = false;
     bool replacing_ = false;      // the target existed when the writer opened
+    std::int64_t appended_ = 0;   // bytes written at the end so far
+    std::int64_t writebackFrom_ = 0;  // where the bytes not yet sent to the disk start
+    bool writebackEarly_ = true;  // false where the system cannot start writeback early
     std::string reason_;
 };
 

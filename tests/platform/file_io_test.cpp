@@ -37,6 +37,36 @@ TEST(AtomicFileWriter, DroppedBeforeCommitKeepsTheEarlierFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
+// A large replacement goes to the disk piece by piece while it is written;
+// bytes patched after their piece went, and a tail shorter than a piece,
+// must still be what Commit puts in place, and dropping the writer must
+// still leave the old file alone.
+TEST(AtomicFileWriter, LargeReplacementArrivesWholeWithItsPatchedStart) {
+    TempDir dir;
+    WriteBytes(dir / "big.MID", Hex("01 02 03"));
+    Bytes bytes((std::size_t{37} << 20) + 5);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    // Uneven writes, so that the pieces' edges fall inside them.
+    constexpr std::size_t Write = (std::size_t{3} << 20) + 7;
+    const auto write = [&](bool commit) {
+        AtomicFileWriter writer(dir / "big.MID");
+        ASSERT_TRUE(writer.Open()) << writer.Reason();
+        for (std::size_t at = 0; at < bytes.size(); at += Write)
+            ASSERT_TRUE(writer.Write(bytes.data() + at, std::min(Write, bytes.size() - at))) << writer.Reason();
+        const std::uint8_t patch = 0xF0;
+        ASSERT_TRUE(writer.WriteAt(4, &patch, 1)) << writer.Reason();
+        if (commit) {
+            ASSERT_TRUE(writer.Commit()) << writer.Reason();
+        }
+    };
+    write(false);
+    EXPECT_EQ(ReadBytes(dir / "big.MID"), Hex("01 02 03"));
+    write(true);
+    bytes[4] = 0xF0;
+    EXPECT_TRUE(ReadBytes(dir / "big.MID") == bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
 struct RefusedTarget {
     const char* name;
     std::string (*make)(const TempDir&);  // returns the target path
