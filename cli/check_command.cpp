@@ -2,14 +2,42 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "convert/check_report.h"
 #include "platform/file_io.h"
 
 namespace quorvel {
+namespace {
+
+nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& report) {
+    nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
+                                {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
+    if (report.form == CheckForm::MidiFile) file["split"] = report.split;
+    file["problem_counts"] = nlohmann::ordered_json::object();
+    for (const auto& [kind, n] : report.counts) file["problem_counts"][kind] = n;
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const CheckProblem& p : report.problems) {
+        nlohmann::ordered_json problem{{"kind", p.kind}};
+        if (p.line > 0) {
+            problem["line"] = p.line;
+            problem["column"] = p.column;
+        } else if (p.offset >= 0) {
+            problem["offset"] = p.offset;
+        }
+        problem["text"] = p.text;
+        problems.push_back(std::move(problem));
+    }
+    file["problems"] = std::move(problems);
+    return file;
+}
+
+}  // namespace
 
 bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, const std::vector<std::string>& files,
-              std::ostream& out) {
+              std::ostream& out, bool json) {
     bool clean = true;
+    nlohmann::ordered_json document = nlohmann::ordered_json::array();
     for (const std::string& name : files) {
         std::filesystem::path path(name);
         if (path.is_relative()) path = std::filesystem::path(inputDir) / path;
@@ -18,6 +46,13 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
         // Read straight into the check's work state: the file is held once.
         ReadOnlyFile file;
         if (!file.Open(full) || file.Size() < 0) {
+            clean = false;
+            if (json) {
+                std::string error = "Can't open file to read : " + full;
+                if (!file.Reason().empty()) error += " (" + file.Reason() + ")";
+                document.push_back({{"file", name}, {"error", error}});
+                continue;
+            }
             out << name << ": not read\n  Can't open file to read : " << full;
             if (!file.Reason().empty()) out << " (" << file.Reason() << ")";
             out << '\n';
@@ -26,9 +61,16 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
         }
         InputSource input(file);
         const CheckReport report = CheckInput(path.filename().string(), input, type);
-        for (const std::string& line : FormatCheckReport(name, report)) out << line << '\n';
         if (report.ProblemCount() > 0) clean = false;
+        if (json) {
+            document.push_back(ReportJson(name, report));
+            continue;
+        }
+        for (const std::string& line : FormatCheckReport(name, report)) out << line << '\n';
     }
+    // Names and texts are bytes; what is no UTF-8 becomes U+FFFD, as JSON
+    // readers need.
+    if (json) out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
     return clean;
 }

@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::string> outputDir;  // none: the current folder
     bool verbose = false;
     bool check = false;
+    bool json = false;
     std::vector<std::string> files;
 };
 
@@ -105,6 +106,10 @@ int RunParsed(const Options& options) {
             return Exit(ExitCode::Usage);
         }
     }
+    if (options.json && !options.check) {
+        PrintMessage("--json goes with --check");
+        return Exit(ExitCode::Usage);
+    }
     if (options.check && options.files.empty()) {
         PrintMessage("--check needs at least one FILE");
         return Exit(ExitCode::Usage);
@@ -115,7 +120,7 @@ int RunParsed(const Options& options) {
     if (options.check) {
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);
-        const bool clean = RunCheck(type, *inputDir, options.files, out);
+        const bool clean = RunCheck(type, *inputDir, options.files, out, options.json);
         return ExitAfterStdout(stdoutBuffer, clean ? ExitCode::Converted : ExitCode::Problem);
     }
     const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
@@ -134,6 +139,7 @@ int RunCommandLine(int argc, char** argv) {
     app.add_flag("--check", options.check,
                  "convert nothing: print a report of each file's sysex messages and problems on stdout; "
                  "exit 1 when any file has a problem");
+    app.add_flag("--json", options.json, "with --check: the reports as one JSON document on stdout");
     app.add_option("-o,--output-dir", options.outputDir,
                    "folder the converted files are written to (default: current folder)");
     app.add_option("-i,--input-dir", options.inputDir,
