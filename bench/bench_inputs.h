@@ -1,8 +1,7 @@
 #pragma once
-// Generated inputs and a silent host for the benchmarks. Every converter is
-// measured on inputs of every power of two from 1 to 256 MiB (QuorvelSizes),
-// so that its bytes per second at each doubling show whether its cost is
-// linear.
+// Generated inputs for the benchmarks. Every converter is measured on
+// inputs of every power of two from 1 to 256 MiB (QuorvelSizes), so that
+// its bytes per second at each doubling show whether its cost is linear.
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +18,6 @@
 namespace quorvel::bench {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The benchmarks run converters outside a batch: nothing is shown.
-using NullHost = SilentHost;
 
 // The input sizes every converter is measured at: 1, 2, 4, ... 256 MiB.
 inline void QuorvelSizes(::benchmark::internal::Benchmark* b) {
@@ -64,7 +60,7 @@ inline Bytes ChannelMessages(std::int64_t size) {
 
 // The Standard MIDI File that Sysex to Midi makes of a dump.
 inline Bytes SmfOf(const Bytes& dump) {
-    NullHost host;
+    SilentHost host;
     ConversionJob job(host);
     LoadInput(job, dump);
     job.IndexFirstSysexStart(0);

@@ -12,7 +12,7 @@ using namespace quorvel::bench;
 
 // The text the hex writer makes of channel messages, cut to size characters.
 std::string ChannelText(std::int64_t size) {
-    NullHost host;
+    quorvel::SilentHost host;
     quorvel::ConversionJob job(host);
     LoadInput(job, ChannelMessages(size / 3 + 1));
     job.FormatHexText();
