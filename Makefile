@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 # Both set up the machine first, so they work on a fresh Debian install.
+# Each build folder is configured by a preset of CMakePresets.json (default,
+# asan, fuzz); -B puts it in the folder that the variable below names, so
+# the build and the tests name that folder rather than a build preset.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -12,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@cmake --preset default -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -41,8 +44,7 @@ package-check: package
 # any memory error, leak or undefined behaviour aborts the test that meets it.
 SANITIZE_DIR ?= build-asan
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON \
-	  -DQUORVEL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	@cmake --preset asan -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -50,8 +52,7 @@ test-sanitize: deps
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 fuzz-smoke: deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_APP=OFF -DQUORVEL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	@cmake --preset fuzz -B $(FUZZ_DIR) $(CMAKE_FLAGS)
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target quorvel_fuzzers
 	@scripts/fuzz-smoke $(FUZZ_DIR) $(FUZZ_SECONDS)
 

@@ -16,8 +16,6 @@
 
 namespace quorvel {
 
-TfMain* fMain = nullptr;
-
 namespace {
 
 constexpr const char* SectionDirectory = SettingsKeys::Directory;
@@ -55,7 +53,6 @@ QString CaptionForQt(const std::string& caption) {
 
 TfMain::TfMain(WindowServices services, QWidget* parent)
     : QWidget(parent), ConversionJob(static_cast<BatchHost&>(*this)), services_(std::move(services)) {
-    fMain = this;
     CreateControls();
     BindEvents();
     PlaceOnDesktop();
@@ -66,7 +63,6 @@ TfMain::TfMain(WindowServices services, QWidget* parent)
 
 TfMain::~TfMain() {
     TApplication::Guard([this] { FormDestroy(); });
-    if (fMain == this) fMain = nullptr;
 }
 
 // Each control set here runs its handler as the user's change would, so the

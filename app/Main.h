@@ -124,7 +124,4 @@ private:
     bool closeWaiting_ = false; // a close asked for while a batch ran
 };
 
-// The program's one main window while it exists.
-extern TfMain* fMain;
-
 }  // namespace quorvel

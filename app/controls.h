@@ -71,7 +71,6 @@ public:
     enum class Kind { bkCustom, bkClose };
     explicit TBitBtn(QWidget* parent);
     void SetKind(Kind kind);
-    Kind GetKind() const { return kind_; }
 
 private:
     Kind kind_ = Kind::bkCustom;

@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     } catch (...) {
         // Start-up failed (a settings write, most likely): say why and end
         // as a normal close does.
-        quorvel::fMain = nullptr;
         quorvel::TApplication::ShowCurrentException();
     }
     return 0;

@@ -1,8 +1,7 @@
 #pragma once
-// Generated inputs and a silent host for the benchmarks. Every converter is
-// measured on inputs of every power of two from 1 to 256 MiB (QuorvelSizes),
-// so that its bytes per second at each doubling show whether its cost is
-// linear.
+// Generated inputs for the benchmarks. Every converter is measured on
+// inputs of every power of two from 1 to 256 MiB (QuorvelSizes), so that
+// its bytes per second at each doubling show whether its cost is linear.
 
 #include <benchmark/benchmark.h>
 

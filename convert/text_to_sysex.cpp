@@ -20,13 +20,6 @@ constexpr std::string_view HexPrefix = "0x";
 // Bytes of a long line's output given room at a time.
 constexpr std::int64_t LongLineSlice = std::int64_t{64} << 10;
 
-constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Every character's digit value, -1 for no hex digit: one lookup per character.
 struct DigitTable {
     std::array<std::int8_t, 256> value{};

@@ -29,6 +29,10 @@ constexpr std::size_t WritePiece = std::size_t{256} << 10;
 // gone, which keeps the unwritten part of the file to two pieces.
 constexpr std::int64_t WritebackPiece = std::int64_t{8} << 20;
 
+// What a whole-file read asks for at a time once it has the bytes its
+// size promised: a file that still grows is rare and needs no big pieces.
+constexpr std::size_t TailPiece = std::size_t{16} << 10;
+
 // Reads at least this large are split between two processors.
 constexpr std::int64_t SplitReadMinimum = std::int64_t{16} << 20;
 
@@ -197,6 +201,32 @@ std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std:
 void ReadOnlyFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+    bytes.clear();
+    reason.clear();
+    ReadOnlyFile file;
+    std::int64_t size = -1;
+    if (file.Open(path)) size = file.Size();
+    if (size >= 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        const std::int64_t n = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(bytes.data()), size) : 0;
+        bytes.resize(static_cast<std::size_t>(n));
+        // Short of the size is the end or an error; only the reason tells.
+        if (n == size && file.Reason().empty()) {
+            std::uint8_t tail[TailPiece];
+            for (;;) {
+                const std::int64_t more = file.Read(tail, sizeof tail);
+                bytes.append(reinterpret_cast<const char*>(tail), static_cast<std::size_t>(more));
+                if (more < static_cast<std::int64_t>(sizeof tail)) break;
+            }
+        }
+    }
+    if (file.Reason().empty()) return true;
+    reason = file.Reason();
+    bytes.clear();
+    return false;
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}

@@ -37,6 +37,12 @@ private:
     std::string reason_;
 };
 
+// The whole file at path into bytes, read to its end even where it grew
+// after its size was taken. False, with the system's reason and bytes empty,
+// when it cannot be opened (a missing file, a folder, a pipe) or a read fails:
+// a file is never taken for shorter than it is.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+
 // Writes a file so that it appears whole or not at all: the bytes go to a
 // temporary file in the target's folder, which replaces the target only when
 // Commit succeeds. Dropping the object before Commit discards the temporary

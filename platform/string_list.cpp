@@ -168,15 +168,10 @@ void TStringList::SetText(std::string_view text) {
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-    ReadOnlyFile file;
-    if (!file.Open(path)) throw EFOpenError("Cannot open file \"" + path + "\". " + file.Reason());
-    const std::int64_t size = file.Size();
-    if (size < 0) throw EFOpenError("Cannot open file \"" + path + "\". " + file.Reason());
-    Clear();
-    // Read straight into the list's own text: no copy of the file in between.
-    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
-    textSize_ = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(text_), size) : 0;
-    IndexLines();
+    std::string text;
+    std::string reason;
+    if (!ReadWholeFile(path, text, reason)) throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
+    SetText(text);
 }
 
 void TStringList::SaveToFile(const std::string& path) const {

@@ -7,16 +7,10 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-[[noreturn]] void NotAnInteger(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-}
+// The largest magnitudes a 32-bit integer text may have.
+constexpr std::uint64_t HexLimit = 0xFFFFFFFFull;
+constexpr std::uint64_t PositiveLimit = 0x7FFFFFFFull;
+constexpr std::uint64_t NegativeLimit = 0x80000000ull;
 
 }  // namespace
 
@@ -29,6 +23,12 @@ std::string_view TrimView(std::string_view text) {
 }
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string_view TrimSpacesAndTabs(std::string_view text) {
+    while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 std::string UpperCase(std::string_view text) {
     std::string upper(text);
@@ -50,7 +50,7 @@ std::string IntToHex(std::uint64_t value, int digits) {
     return text;
 }
 
-std::int32_t StrToInt(std::string_view text) {
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
@@ -63,19 +63,25 @@ std::int32_t StrToInt(std::string_view text) {
         hex = true;
         pos += 2;
     }
-    if (pos >= text.size()) NotAnInteger(text);
+    if (pos >= text.size()) return std::nullopt;
 
     // Accumulated beyond 32 bits so that an overflow is seen, not wrapped.
     std::uint64_t magnitude = 0;
-    const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    const std::uint64_t limit = hex ? HexLimit : (negative ? NegativeLimit : PositiveLimit);
     for (; pos < text.size(); ++pos) {
         const int digit = hex ? HexDigitValue(text[pos]) : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
-        if (digit < 0) NotAnInteger(text);
+        if (digit < 0) return std::nullopt;
         magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        if (magnitude > limit) NotAnInteger(text);
+        if (magnitude > limit) return std::nullopt;
     }
+    // Hex is a bit pattern, so $FFFFFFFF is -1, as where the forms come from.
     const auto bits = static_cast<std::uint32_t>(negative ? 0 - magnitude : magnitude);
     return static_cast<std::int32_t>(bits);
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    if (const std::optional<std::int32_t> value = ParseInteger(text)) return *value;
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_io.h"
@@ -119,6 +120,34 @@ TEST(ReadOnlyFile, ReadsTheWholeFile) {
     std::uint8_t buf[8] = {};
     EXPECT_EQ(file.Read(buf, 4), 4);
     EXPECT_EQ(buf[3], 0xF7);
+}
+
+// Every byte, whatever it is and however many: past the piece size of the
+// read that follows the one of the file's size, NULs and line ends kept.
+TEST(ReadWholeFile, ReadsEveryByte) {
+    TempDir dir;
+    Bytes large((std::size_t{48} << 10) + 5);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+    for (const Bytes& content : {Bytes{}, Hex("00 0D 0A 00 F7"), large}) {
+        WriteBytes(dir / "a", content);
+        std::string bytes = "left over";
+        std::string reason = "left over";
+        ASSERT_TRUE(ReadWholeFile(dir / "a", bytes, reason)) << reason;
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), content);
+        EXPECT_EQ(reason, "");
+    }
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoFileWithTheReasonAndNoBytes) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "missing", dir.path().string(), dir / "pipe"}) {
+        std::string bytes = "left over";
+        std::string reason;
+        EXPECT_FALSE(ReadWholeFile(path, bytes, reason)) << path;
+        EXPECT_EQ(bytes, "") << path;
+        EXPECT_NE(reason, "") << path;
+    }
 }
 
 // Reads of many megabytes are split between two threads; the halves must

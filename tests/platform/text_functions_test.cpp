@@ -67,5 +67,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrToIntInvalid,
                          ::testing::Values("", "0x", "$", "-", "0xZZ", "0xF ", "0x F", "0x,4", "12a", " 12", "12 ",
                                            "0x+1", "2147483648", "-2147483649", "0x100000000"));
 
+// A file's bytes can put a NUL into the quoted text; the message keeps what
+// follows it, where what() would end at the NUL.
+TEST(StrToIntError, KeepsTheWholeTextPastANul) {
+    const std::string text("0x\0A", 4);
+    try {
+        StrToInt(text);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -47,6 +47,14 @@ if [[ "${1:-}" == --inside ]]; then
         [[ "$seen" == "$want" ]] && break
     done
     kill "$app" "$wm" 2>/dev/null || true
+    # A closed window writes its settings beside the program: the folder
+    # goes only once that is done (or the program is stopped for good).
+    for _ in $(seq 50); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
     if [[ "$seen" == "$want" ]]; then
         echo "outer geometry $seen, as stored and centred"
         exit 0
