@@ -96,7 +96,7 @@ public:
             }
             pos = end;
         }
-        if (header_.present && header_.trackChunks != header_.declaredTracks)
+        if (headerComplete_ && header_.trackChunks != header_.declaredTracks)
             Problem(SmfProblemKind::TrackCountMismatch, 0, 0, header_.declaredTracks);
         return header_;
     }
@@ -111,6 +111,7 @@ private:
         header_.format = BigEndian16(file_, start);
         header_.declaredTracks = BigEndian16(file_, start + 2);
         header_.division = BigEndian16(file_, start + 4);
+        headerComplete_ = true;
     }
 
     void WalkTrack(std::size_t start, std::size_t end, std::uint32_t track) {
@@ -247,6 +248,7 @@ private:
     std::span<const std::uint8_t> file_;
     SmfVisitor& visitor_;
     SmfHeader header_;
+    bool headerComplete_ = false;
     bool pending_ = false;
     SmfSysex message_;
     std::vector<SmfPacket> packets_;
