@@ -108,7 +108,9 @@ public:
 // packets of the longest pending message.
 SmfHeader WalkSmf(std::span<const std::uint8_t> file, SmfVisitor& visitor);
 
-// Everything a walk finds, kept.
+// Everything a walk finds, kept: about 70 bytes a sysex message and, with
+// the spans, 24 bytes for each delta time and each event besides. For input
+// of any size, walk with a visitor of one's own, and ask WhatStandsAt below.
 struct SmfReading {
     SmfHeader header;
     std::vector<SmfSysex> messages;

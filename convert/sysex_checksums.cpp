@@ -78,7 +78,8 @@ ChecksumResult SumToZero(const Message& m, ChecksumRule rule, std::size_t first)
 ChecksumResult CheckRoland(const Message& m) {
     if (m.size() < 4) return NotCheckable(NotCheckableReason::TooShort);
     const std::uint8_t device = m[2];
-    if (device > RolandLastDeviceId && device != RolandBroadcastDeviceId) return NotCheckable(NotCheckableReason::NoRule);
+    if (device > RolandLastDeviceId && device != RolandBroadcastDeviceId)
+        return NotCheckable(NotCheckableReason::NoRule);
     int zeros = 0;
     while (zeros < RolandLongestModelId && 3 + static_cast<std::size_t>(zeros) < m.size() - 1 && m[3 + zeros] == 0)
         ++zeros;

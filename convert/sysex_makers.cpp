@@ -212,9 +212,11 @@ SysexMaker IdentifyMaker(std::span<const std::uint8_t> message) {
     SysexMaker m;
     const std::span<const std::uint8_t> body =
         !message.empty() && message[0] == SysexStartByte ? message.subspan(1) : message;
-    // Data bytes only: an F7 or any status byte ends what can be read.
+    // Data bytes only: an F7 or any status byte ends what can be read. The
+    // ID and a universal message's device and sub-IDs are the first four.
+    constexpr std::size_t BytesLookedAt = 4;
     std::size_t usable = 0;
-    while (usable < body.size() && body[usable] < StatusBit) ++usable;
+    while (usable < body.size() && usable < BytesLookedAt && body[usable] < StatusBit) ++usable;
     if (usable == 0) return m;
 
     const std::uint8_t first = body[0];
