@@ -72,7 +72,7 @@ void AddMessageSize(CheckReport& report, std::int64_t size) {
 }
 
 void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
-                    bool strayBytesAllowed, const PlaceName& placeOf) {
+                    bool strayBytesAllowed) {
     auto stray = [&](std::int64_t from, std::int64_t to, std::string where) {
         if (to > from && !strayBytesAllowed) {
             findings.Add("outside-message", from, [n = to - from, where](const PlaceName&) {

@@ -63,6 +63,6 @@ void AddMessageSize(CheckReport& report, std::int64_t size);
 // or the end; within that span the message proper ends at its first F7.
 // strayBytesAllowed: bytes outside messages are other MIDI data (Text to Midi).
 void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
-                    bool strayBytesAllowed, const PlaceName& placeOf);
+                    bool strayBytesAllowed);
 
 }  // namespace quorvel

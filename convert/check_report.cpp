@@ -60,7 +60,7 @@ CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<
             CheckSmfScan(job, name, report, findings);
             break;
         case CheckForm::SysexDump:
-            CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false, OffsetName);
+            CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false);
             break;
         case CheckForm::HexText:
             CheckHexText(job, report, findings, type == ctTextToMidi);

@@ -62,7 +62,7 @@ void CheckHexText(ConversionJob& job, CheckReport& report, Findings& findings, b
     }
 
     Findings dump;
-    CheckDumpBytes(job.OutBuf.data(), job.OutLen, report, dump, otherMidiAllowed, OffsetName);
+    CheckDumpBytes(job.OutBuf.data(), job.OutLen, report, dump, otherMidiAllowed);
     // The conversion stops at a malformed pair: what the bytes before it
     // would have made does not matter then.
     if (malformed) {
