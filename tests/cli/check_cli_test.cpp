@@ -38,6 +38,26 @@ TEST(CliCheck, ReportsEveryFileAndFailsWhenOneIsDamaged) {
     EXPECT_EQ(Listing(dir), before);
 }
 
+// The JSON document read back by Python's own reader: kinds, places and
+// counts as the text report gives them, a name that is no UTF-8 included.
+TEST(CliCheck, JsonIsReadBackByPython) {
+    TempDir dir;
+    WriteBytes(dir / "cut.syx", Hex("F0 43 10 4C F0 43 F7"));  // first message lacks its F7
+    WriteBytes(dir / "t\xFC.txt", Bytes{'F', '0', ' ', 'z', 'z'});  // a malformed pair
+    WriteBytes(dir / "f0.syx", Bytes(25, 0xF0));                   // 25 empty messages
+    const CommandResult r = RunCli("--check --json cut.syx " + ShellQuote("t\xFC.txt") + " f0.syx missing.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    WriteBytes(dir / "report.json", Bytes(r.out.begin(), r.out.end()));
+    const CommandResult py = RunCommand(
+        "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+        "print(len(d), d[0][\"problems\"][0][\"kind\"], d[0][\"problems\"][0][\"offset\"], "
+        "d[1][\"problems\"][0][\"kind\"], d[1][\"problems\"][0][\"line\"], d[1][\"problems\"][0][\"column\"], "
+        "d[2][\"messages\"], d[2][\"problem_counts\"][\"empty-message\"], len(d[2][\"problems\"]), "
+        "\"error\" in d[3])' " + ShellQuote(dir / "report.json"), dir.path().string());
+    EXPECT_EQ(py.code, 0) << py.err;
+    EXPECT_EQ(py.out, "4 no-f7 0 bad-pair 1 4 25 25 10 True\n");
+}
+
 TEST(CliCheck, ExitsZeroWhenNoFileHasAProblem) {
     TempDir dir;
     WriteBytes(dir / "a.syx", Hex("F0 43 F7"));
