@@ -14,6 +14,12 @@ nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& re
     nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
                                 {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
     if (report.form == CheckForm::MidiFile) file["split"] = report.split;
+    if (report.sysexEvents >= 0) file["sysex_events"] = report.sysexEvents;
+    file["makers"] = nlohmann::ordered_json::object();
+    for (const auto& [maker, n] : report.makers) file["makers"][maker] = n;
+    file["checksums"] = {{"checked", report.checksumsChecked},
+                         {"bad", report.checksumsBad},
+                         {"not_checkable", report.checksumsNotCheckable}};
     file["problem_counts"] = nlohmann::ordered_json::object();
     for (const auto& [kind, n] : report.counts) file["problem_counts"][kind] = n;
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();

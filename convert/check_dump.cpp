@@ -6,6 +6,8 @@
 
 #include "convert/byte_io.h"
 #include "convert/check_findings.h"
+#include "convert/sysex_checksums.h"
+#include "convert/sysex_makers.h"
 #include "platform/text_functions.h"
 
 namespace quorvel {
@@ -71,6 +73,24 @@ void AddMessageSize(CheckReport& report, std::int64_t size) {
     ++report.messages;
 }
 
+void JudgeMessage(std::span<const std::uint8_t> message, std::int64_t offset, CheckReport& report,
+                  Findings& findings) {
+    ++report.makers[IdentifyMaker(message).SummaryKey()];
+    const ChecksumResult sum = CheckChecksum(message);
+    if (sum.status == ChecksumStatus::NotCheckable) {
+        ++report.checksumsNotCheckable;
+        return;
+    }
+    ++report.checksumsChecked;
+    if (sum.status == ChecksumStatus::Ok) return;
+    ++report.checksumsBad;
+    const std::int64_t at = offset + static_cast<std::int64_t>(sum.checksumOffset);
+    findings.Add("checksum", at, [sum, offset](const PlaceName& placeOf) {
+        return "checksum " + HexByte(sum.found) + ", expected " + HexByte(sum.expected) + " (" +
+               std::string(ChecksumRuleName(sum.rule)) + ") in the message at " + placeOf(offset);
+    }, {offset});
+}
+
 void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
                     bool strayBytesAllowed) {
     auto stray = [&](std::int64_t from, std::int64_t to, std::string where) {
@@ -100,6 +120,7 @@ void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& re
             std::memchr(in + start + 1, EndOfSysex, static_cast<std::size_t>(next - start - 1)));
         const std::int64_t end = hit ? hit - in + 1 : next;  // after the message
         AddMessageSize(report, end - start);
+        JudgeMessage(std::span(in + start, static_cast<std::size_t>(end - start)), start, report, findings);
 
         if (end - start == 1 || (hit && end - start == 2)) {
             const char* text = hit ? "empty message (F0 F7)"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,12 @@ private:
 
 // The message sizes of a report.
 void AddMessageSize(CheckReport& report, std::int64_t size);
+
+// A message's maker and checksum: counted in the report, a wrong checksum a
+// problem. Message is the F0 and what follows it, or, for a message of a
+// MIDI file, its data without the F0; offset is where its first byte is.
+void JudgeMessage(std::span<const std::uint8_t> message, std::int64_t offset, CheckReport& report,
+                  Findings& findings);
 
 // Sysex messages as Sysex to Midi takes them: from each F0 up to the next F0
 // or the end; within that span the message proper ends at its first F7.

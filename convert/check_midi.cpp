@@ -3,10 +3,15 @@
 // which messages it extracts and where it goes wrong. Each message is judged
 // as the scan leaves it, so memory does not grow with their number.
 
+#include <algorithm>
+#include <vector>
+
 #include "convert/byte_io.h"
 #include "convert/check_findings.h"
 #include "convert/check_parts.h"
 #include "convert/conversion_job.h"
+#include "convert/smf_reader.h"
+#include "convert/sysex_makers.h"
 
 namespace quorvel {
 namespace {
@@ -30,7 +35,13 @@ std::string OneLine(const std::string& text) {
 class ScanJudge : public SmfScanObserver {
 public:
     ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings, const MessageWatch* messages)
-        : job_(job), in_(job.InBuf.data()), report_(report), findings_(findings), messages_(messages) {}
+        : extracted(static_cast<std::size_t>(job.InLen)), steppedOver(static_cast<std::size_t>(job.InLen)),
+          job_(job), in_(job.InBuf.data()), report_(report), findings_(findings), messages_(messages) {}
+
+    // One bit a byte of the file: the F0 of each message the scan extracts,
+    // and each F0 it steps over after a message.
+    std::vector<bool> extracted;
+    std::vector<bool> steppedOver;
 
     void At(SmfScanPoint point, std::int64_t pos, std::int64_t length) override {
         switch (point) {
@@ -48,6 +59,17 @@ public:
         open_ = false;
         AddMessageSize(report_, m_.size);
         if (m_.continued) ++report_.split;
+        // A message in one block lies in the file as it is sent; one joined
+        // from packets is judged by its first block, which holds the maker.
+        if (m_.firstBlock >= 0) {
+            const std::span block(in_ + m_.firstBlock, static_cast<std::size_t>(m_.firstLength));
+            if (m_.continued) {
+                ++report_.makers[IdentifyMaker(block).SummaryKey()];
+                ++report_.checksumsNotCheckable;
+            } else {
+                JudgeMessage(block, m_.firstBlock, report_, findings_);
+            }
+        }
         if (m_.complete && m_.size == 2) {
             findings_.Add("empty-message", m_.start, [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
         }
@@ -62,14 +84,21 @@ private:
         std::int64_t size = 1;  // the F0, then every block
         bool continued = false;
         bool complete = false;
+        std::int64_t firstBlock = -1;  // where the first block's data starts
+        std::int64_t firstLength = 0;
     };
 
     void Open(std::int64_t pos) {
+        extracted[static_cast<std::size_t>(pos)] = true;
         m_ = Message{pos};
         open_ = seen_ = true;
     }
 
     void JudgeBlock(std::int64_t pos, std::int64_t length) {
+        if (!m_.continued) {
+            m_.firstBlock = pos;
+            m_.firstLength = length;
+        }
         m_.size += length;
         blockEnd_ = pos + length;
         // The scan's own test: the last byte before the block's end, for an
@@ -85,6 +114,7 @@ private:
             }
         }
         if (m_.complete && blockEnd_ < job_.InLen && in_[blockEnd_] == SysexStartByte) {
+            steppedOver[static_cast<std::size_t>(blockEnd_)] = true;
             findings_.Add("stepped-over", blockEnd_, [start = m_.start](const PlaceName&) {
                 return "F0 directly after the message at offset " + std::to_string(start) +
                        " is stepped over: that message is not extracted";
@@ -137,6 +167,50 @@ private:
     std::int64_t blockEnd_ = 0;  // after the last block copied
 };
 
+// The sysex events of the file as a MIDI reader walks it, one bit a byte.
+class SysexEvents : public SmfVisitor {
+public:
+    explicit SysexEvents(std::size_t size) : starts(size) {}
+    void OnSysex(const SmfSysex& message, std::span<const SmfPacket>) override {
+        starts[message.eventOffset] = true;
+        ++count;
+    }
+    std::vector<bool> starts;
+    std::int64_t count = 0;
+};
+
+// Where the scan and a MIDI reader disagree: a message the conversion
+// extracts from bytes that are no sysex event of the file (an F0 in a delta
+// time, a meta event, note data), and a sysex event it does not extract.
+void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, CheckReport& report, Findings& findings) {
+    const std::span file(job.InBuf.data(), static_cast<std::size_t>(job.InLen));
+    SysexEvents events(file.size());
+    WalkSmf(file, events);
+    report.sysexEvents = events.count;
+
+    std::vector<std::size_t> strays;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (judge.extracted[i] && !events.starts[i]) {
+            strays.push_back(i);
+        } else if (events.starts[i] && !judge.extracted[i] && !judge.steppedOver[i]) {
+            findings.Add("missed-event", static_cast<std::int64_t>(i), [i](const PlaceName&) {
+                return "the sysex event at offset " + std::to_string(i) + " is not extracted by the conversion";
+            });
+        }
+    }
+    // Only the first few are shown, so only theirs are looked up.
+    const std::size_t shown = std::min<std::size_t>(strays.size(), CheckReport::ShownPerKind);
+    const std::vector<SmfSpan> there = WhatStandsAt(file, std::span(strays.data(), shown));
+    for (std::size_t k = 0; k < strays.size(); ++k) {
+        std::string what = k < there.size() ? std::string(SmfSpanText(there[k])) : std::string();
+        if (k < there.size() && there[k].kind != SmfSpanKind::OutsideChunk && there[k].kind != SmfSpanKind::ChunkHeader)
+            what += " of track " + std::to_string(there[k].track + 1);
+        findings.Add("not-an-event", static_cast<std::int64_t>(strays[k]), [what](const PlaceName&) {
+            return "the message extracted here is no sysex event of the file: this F0 is in " + what;
+        });
+    }
+}
+
 }  // namespace
 
 void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings,
@@ -152,6 +226,7 @@ void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report
     job.SkipToFirstSysex(&judge);
     job.ExtractSysexFromSmf(&judge);
     judge.Close();
+    CompareWithTheEvents(job, judge, report, findings);
     if (!judge.SawMessage() && !findings.Any())
         findings.Add("no-sysex", -1, [](const PlaceName&) { return std::string("no sysex message"); });
 }

@@ -99,8 +99,23 @@ std::vector<std::string> FormatCheckReport(std::string_view name, const CheckRep
             summary += ", " + CountOf(report.bytes, "byte", "bytes") + ", smallest " + std::to_string(report.smallest) +
                        ", largest " + std::to_string(report.largest);
         }
-        if (report.form == CheckForm::MidiFile)
+        if (report.form == CheckForm::MidiFile) {
             summary += ", " + std::to_string(report.split) + " split over continuation packets";
+            if (report.sysexEvents >= 0)
+                summary += ", " + CountOf(report.sysexEvents, "sysex event", "sysex events") + " in the file";
+        }
+        if (!report.makers.empty()) {
+            // Most messages first; the same count by name.
+            std::vector<std::pair<std::string, std::int64_t>> makers(report.makers.begin(), report.makers.end());
+            std::stable_sort(makers.begin(), makers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+            summary += "; makers:";
+            for (std::size_t i = 0; i < makers.size(); ++i)
+                summary += (i == 0 ? " " : ", ") + makers[i].first + " " + std::to_string(makers[i].second);
+        }
+        if (report.checksumsChecked > 0)
+            summary += "; checksums: " + std::to_string(report.checksumsChecked) + " checked, " +
+                       std::to_string(report.checksumsBad) + " bad, " + std::to_string(report.checksumsNotCheckable) +
+                       " not checkable";
     }
     std::vector<std::string> lines{summary};
     std::map<std::string, std::int64_t> shown;

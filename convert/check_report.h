@@ -37,6 +37,13 @@ struct CheckReport {
     std::int64_t smallest = 0;
     std::int64_t largest = 0;
     std::int64_t split = 0;     // MIDI files: messages joined from continuation packets
+    std::int64_t sysexEvents = -1;  // MIDI files: sysex events a MIDI reader finds in the file (-1: not read)
+    std::map<std::string, std::int64_t> makers;  // messages by their maker ("Roland", ...)
+    // Messages whose maker's checksum rule applies, those of them whose
+    // checksum is wrong, and the others.
+    std::int64_t checksumsChecked = 0;
+    std::int64_t checksumsBad = 0;
+    std::int64_t checksumsNotCheckable = 0;
     std::vector<CheckProblem> problems;         // by place; at most ShownPerKind of a kind
     std::map<std::string, std::int64_t> counts;  // every problem, by kind
 

@@ -31,8 +31,8 @@ TEST(CliCheck, ReportsEveryFileAndFailsWhenOneIsDamaged) {
     const CommandResult r = RunCli("--check good.syx cut.syx", dir.path().string());
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.out,
-              "good.syx: sysex dump, 1 message, 6 bytes, smallest 6, largest 6\n"
-              "cut.syx: sysex dump, 2 messages, 7 bytes, smallest 3, largest 4\n"
+              "good.syx: sysex dump, 1 message, 6 bytes, smallest 6, largest 6; makers: universal non-real-time 1\n"
+              "cut.syx: sysex dump, 2 messages, 7 bytes, smallest 3, largest 4; makers: Yamaha 2\n"
               "  offset 0: message without F7, cut off by the next F0 at offset 4\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Listing(dir), before);
@@ -65,8 +65,8 @@ TEST(CliCheck, ExitsZeroWhenNoFileHasAProblem) {
     const CommandResult r = RunCli("--check a.syx b.txt", dir.path().string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out,
-              "a.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n"
-              "b.txt: hex text, 1 message, 3 bytes, smallest 3, largest 3\n");
+              "a.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; makers: Yamaha 1\n"
+              "b.txt: hex text, 1 message, 3 bytes, smallest 3, largest 3; makers: Roland 1\n");
 }
 
 TEST(CliCheck, TheTypeNamesTheFormToReadAs) {
@@ -79,7 +79,7 @@ TEST(CliCheck, TheTypeNamesTheFormToReadAs) {
     const CommandResult typed = RunCli("--check -t sysex-to-midi hdr.syx", dir.path().string());
     EXPECT_EQ(typed.code, 1);
     EXPECT_EQ(typed.out,
-              "hdr.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n"
+              "hdr.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; makers: Yamaha 1\n"
               "  offset 0: 2 bytes outside any message (before the first F0)\n");
 }
 
@@ -107,9 +107,11 @@ TEST(CliCheck, RealDumpsTellWhichIsDamaged) {
                                        ShellQuote(SampleFile("syx/U220Factory.Syx")),
                                    dir.path().string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("RobsColl.syx: sysex dump, 136 messages, 36048 bytes, smallest 138, largest 266\n"),
+    EXPECT_NE(r.out.find("RobsColl.syx: sysex dump, 136 messages, 36048 bytes, smallest 138, largest 266; makers: Roland 136; "
+                          "checksums: 136 checked, 0 bad, 0 not checkable\n"),
               std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("U220Factory.Syx: sysex dump, 251 messages, 33883 bytes, smallest 26, largest 138\n"
+    EXPECT_NE(r.out.find("U220Factory.Syx: sysex dump, 251 messages, 33883 bytes, smallest 26, largest 138; makers: Roland 251; "
+                          "checksums: 250 checked, 0 bad, 1 not checkable\n"
                          "  offset 33812: message without F7, runs to the end of the data\n"),
               std::string::npos) << r.out;
 }

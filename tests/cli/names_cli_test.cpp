@@ -115,7 +115,7 @@ TEST(SymlinkedFolder, DotDotIsTheSystemsParent) {
                                "\nquorvel-convert: not converted: " + (dir / "L/../g.syx") + "\n");
 
     const CommandResult check = RunCli("--check L/../f.syx", dir.path().string());
-    EXPECT_EQ(check.out, "L/../f.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3\n");
+    EXPECT_EQ(check.out, "L/../f.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; makers: Sequential 1\n");
 }
 
 struct EscapeCase {
