@@ -37,6 +37,29 @@ inline int EncodeVarLen(std::uint64_t value, int minBytes, std::uint8_t* out) {
     return count;
 }
 
+// A variable-length quantity as read from a file.
+struct VarLenQuantity {
+    std::uint32_t value = 0;
+    std::int64_t end = 0;   // position after the last byte read
+    bool complete = false;  // false when the data ended before the last byte
+};
+
+// Reads the variable-length quantity at pos, reading no byte at or past
+// end. Bits shifted past bit 31 are lost, as in 32-bit readers of such files.
+inline VarLenQuantity ReadVarLenQuantity(const std::uint8_t* bytes, std::int64_t pos, std::int64_t end) {
+    VarLenQuantity q;
+    while (pos < end) {
+        const std::uint8_t b = bytes[pos++];
+        q.value = (q.value << 7) | (b & 0x7F);
+        if (b < StatusBit) {
+            q.complete = true;
+            break;
+        }
+    }
+    q.end = pos;
+    return q;
+}
+
 // Writes the low 32 bits of value big-endian into out[0..3].
 inline void WriteBigEndian32(std::uint64_t value, std::uint8_t* out) {
     out[0] = static_cast<std::uint8_t>(value >> 24);

@@ -21,29 +21,7 @@ namespace {
 // The scan takes the header chunk to be 14 bytes and the first track's
 // 8-byte chunk header to follow it directly.
 constexpr std::int64_t FirstEventOffset = 22;
-constexpr std::uint8_t VarLenGroupMask = 0x7F;
 constexpr std::int64_t LargestBlockLength = 0x7FFFFFFF;
-
-struct Quantity {
-    std::uint32_t value = 0;
-    std::int64_t end = 0;   // position after the last byte read
-    bool complete = false;  // false when the data ended before the last byte
-};
-
-// Bits shifted past bit 31 are lost, as in 32-bit readers of such files.
-Quantity ReadQuantity(const std::uint8_t* bytes, std::int64_t length, std::int64_t pos) {
-    Quantity q;
-    while (pos < length) {
-        const std::uint8_t b = bytes[pos++];
-        q.value = (q.value << 7) | (b & VarLenGroupMask);
-        if (b < StatusBit) {
-            q.complete = true;
-            break;
-        }
-    }
-    q.end = pos;
-    return q;
-}
 
 std::string BlockSizeMessage(std::uint32_t length) {
     return "There is a problem with the sysex block size.\n     Block is " + std::to_string(length) +
@@ -65,14 +43,14 @@ bool ConversionJob::IsStandardMidiFile() {
 }
 
 std::uint32_t ConversionJob::ReadVarLen(std::int64_t pos) {
-    const Quantity q = ReadQuantity(InBuf.data(), InLen, pos);
+    const VarLenQuantity q = ReadVarLenQuantity(InBuf.data(), pos, InLen);
     quantityComplete_ = q.complete;
     NextPos = q.end;
     return q.value;
 }
 
 std::uint32_t ConversionJob::ReadMetaLength(std::int64_t pos) {
-    const Quantity q = ReadQuantity(InBuf.data(), InLen, pos);
+    const VarLenQuantity q = ReadVarLenQuantity(InBuf.data(), pos, InLen);
     quantityComplete_ = q.complete;
     MetaDataPos = q.end;
     return q.value;

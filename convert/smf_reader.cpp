@@ -12,33 +12,22 @@ constexpr std::size_t ChunkHeaderLength = 8;
 constexpr std::size_t ChunkTagLength = 4;
 constexpr std::size_t HeaderDataLength = 6;
 constexpr std::uint8_t EndOfTrackType = 0x2F;
-constexpr std::uint8_t VarLenGroupMask = 0x7F;
 constexpr std::uint8_t FirstSystemStatus = 0xF0;
 constexpr std::uint8_t ProgramChangeStatus = 0xC0;
 constexpr std::uint8_t PitchBendStatus = 0xE0;
 
 enum ChunkTagKind : std::uint8_t { HeaderChunk = 0, TrackChunk = 1, OtherChunk = 2 };
 
+// A quantity at pos, as the conversion's own scan reads it.
 struct Quantity {
-    std::uint32_t value = 0;
-    std::size_t end = 0;    // position after the last byte read
-    bool complete = false;  // false when the data ended before the last byte
+    std::uint32_t value;
+    std::size_t end;
+    bool complete;
 };
-
-// Bits shifted past bit 31 are lost, as in the 32-bit readers of such files
-// and in the conversion's own scan.
 Quantity ReadQuantity(std::span<const std::uint8_t> file, std::size_t pos, std::size_t end) {
-    Quantity q;
-    while (pos < end) {
-        const std::uint8_t b = file[pos++];
-        q.value = (q.value << 7) | (b & VarLenGroupMask);
-        if (b < StatusBit) {
-            q.complete = true;
-            break;
-        }
-    }
-    q.end = pos;
-    return q;
+    const VarLenQuantity q =
+        ReadVarLenQuantity(file.data(), static_cast<std::int64_t>(pos), static_cast<std::int64_t>(end));
+    return {q.value, static_cast<std::size_t>(q.end), q.complete};
 }
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> file, std::size_t pos) {
