@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/stream_command.h"
 #include "convert/check_report.h"
 #include "platform/file_io.h"
 
@@ -44,35 +45,42 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
               std::ostream& out, bool json) {
     bool clean = true;
     nlohmann::ordered_json document = nlohmann::ordered_json::array();
-    for (const std::string& name : files) {
-        std::filesystem::path path(name);
-        if (path.is_relative()) path = std::filesystem::path(inputDir) / path;
-        const std::string full = path.string();
+    for (const std::string& given : files) {
+        const bool fromStdin = IsStandardStream(given);
+        std::filesystem::path path(given);
+        if (path.is_relative() && !fromStdin) path = std::filesystem::path(inputDir) / path;
+        const std::string full = fromStdin ? std::string(StandardInputName) : path.string();
+        const std::string name = fromStdin ? full : given;
 
         // Read straight into the check's work state: the file is held once.
         ReadOnlyFile file;
-        if (!file.Open(full) || file.Size() < 0) {
+        bool opened = true;
+        if (fromStdin)
+            file.OpenStandardInput();
+        else
+            opened = file.Open(full) && file.Size() >= 0;
+        std::optional<CheckReport> report;
+        if (opened) {
+            InputSource input(file);
+            report = CheckInput(fromStdin ? full : path.filename().string(), input, type);
+        }
+        // A read cut short would be checked as a shorter input than it is.
+        if (!report || !file.Reason().empty()) {
             clean = false;
-            if (json) {
-                std::string error = "Can't open file to read : " + full;
-                if (!file.Reason().empty()) error += " (" + file.Reason() + ")";
+            std::string error = (report ? "Cannot read " : "Can't open file to read : ") + full;
+            if (!file.Reason().empty()) error += " (" + file.Reason() + ")";
+            if (json)
                 document.push_back({{"file", name}, {"error", error}});
-                continue;
-            }
-            out << name << ": not read\n  Can't open file to read : " << full;
-            if (!file.Reason().empty()) out << " (" << file.Reason() << ")";
-            out << '\n';
-            clean = false;
+            else
+                out << name << ": not read\n  " << error << '\n';
             continue;
         }
-        InputSource input(file);
-        const CheckReport report = CheckInput(path.filename().string(), input, type);
-        if (report.ProblemCount() > 0) clean = false;
+        if (report->ProblemCount() > 0) clean = false;
         if (json) {
-            document.push_back(ReportJson(name, report));
+            document.push_back(ReportJson(name, *report));
             continue;
         }
-        for (const std::string& line : FormatCheckReport(name, report)) out << line << '\n';
+        for (const std::string& line : FormatCheckReport(name, *report)) out << line << '\n';
     }
     // Names and texts are bytes; what is no UTF-8 becomes U+FFFD, as JSON
     // readers need.

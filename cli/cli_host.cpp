@@ -81,6 +81,8 @@ void CliHost::FinishRun() {
         if (!list.empty()) list += ", ";
         list += EscapeControls(std::string(dialog_.Files[i]));
     }
+    // A run of one input without a dialog (standard input) names that input.
+    if (list.empty()) list = EscapeControls(input_);
     PrintLine("not converted: " + list);
     err_.flush();
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 #include <new>
@@ -13,6 +14,7 @@
 #include "cli/cli_host.h"
 #include "cli/message_text.h"
 #include "cli/standard_streams.h"
+#include "cli/stream_command.h"
 #include "platform/exceptions.h"
 
 namespace quorvel {
@@ -114,9 +116,31 @@ int RunParsed(const Options& options) {
         PrintMessage("--check needs at least one FILE");
         return Exit(ExitCode::Usage);
     }
+    // Standard input is there once: a second `-` would read it empty.
+    const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
+                                         [](const std::string& f) { return IsStandardStream(f); });
+    if (fromStdin > 1) {
+        PrintMessage("- (standard input) can be given only once");
+        return Exit(ExitCode::Usage);
+    }
+    const bool outputDirIsStdout = options.outputDir && IsStandardStream(*options.outputDir);
+    const bool toStdout = !options.check && (fromStdin > 0 || outputDirIsStdout);
+    if (toStdout && options.files.size() != 1) {
+        PrintMessage("standard output takes the output of one FILE; " + std::to_string(options.files.size()) +
+                     " given");
+        return Exit(ExitCode::Usage);
+    }
+    if (toStdout && options.outputDir && !outputDirIsStdout) {
+        PrintMessage("the output of - (standard input) goes to standard output; --output-dir " +
+                     EscapeControls(*options.outputDir) + " names no place for it");
+        return Exit(ExitCode::Usage);
+    }
+    // Standard input needs no folder, so a lost current folder does not stop it.
+    if (toStdout && fromStdin > 0) return ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose);
 
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return Exit(ExitCode::Problem);
+    if (toStdout) return ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose);
     if (options.check) {
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);
@@ -141,11 +165,13 @@ int RunCommandLine(int argc, char** argv) {
                  "exit 1 when any file has a problem");
     app.add_flag("--json", options.json, "with --check: the reports as one JSON document on stdout");
     app.add_option("-o,--output-dir", options.outputDir,
-                   "folder the converted files are written to (default: current folder)");
+                   "folder the converted files are written to (default: current folder); "
+                   "- writes the output of one FILE to stdout");
     app.add_option("-i,--input-dir", options.inputDir,
                    "folder that relative FILE names are taken from (default: current folder)");
     app.add_flag("-v,--verbose", options.verbose, "print each caption text as the run sets it, on stderr");
-    app.add_option("FILE", options.files, "files to convert, in order");
+    app.add_option("FILE", options.files,
+                   "files to convert, in order; - reads stdin and writes its output to stdout (./- names a file)");
 
     try {
         app.parse(argc, argv);

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::size_t MaxFileNameLength = 1000;
 
+// What a whole read of a pipe takes at first.
+constexpr std::int64_t FirstStreamRoom = std::int64_t{64} << 10;
+
 // The text after the last separator, each step cut to 1000 characters.
 std::string NameWithoutFolder(const std::string& path) {
     std::string name = path;
@@ -122,6 +125,47 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
     return true;
 }
 
+bool ConversionJob::ConvertToTarget(const std::string& inputPath, InputSource& input, OutputTarget& output,
+                                    const std::string& outputName) {
+    const ConversionTypeRow* const type = FindConversionType(host_.ConversionTypeIndex());
+    FileName = NameWithoutFolder(inputPath);
+    host_.SetCaption(BaseCaption + " - Reading " + FileName);
+    host_.FileStarted(0, inputPath, outputName);
+    struct Release {
+        ConversionJob& job;
+        ~Release() {
+            job.Out.Start(nullptr);
+            job.ReleaseBuffers();
+        }
+    } release{*this};
+
+    outputCommitted_ = false;
+    bool produced = true;
+    if (type)
+        produced = ConvertInput(*type, input, &output);
+    else
+        Out.Start(&output);
+    host_.SetCaption(BaseCaption + " - Writing " + FileName);
+    bool written = true;
+    // An input cut short by a read error would give an output that looks
+    // whole: a held output is not sent, though what a stream already got
+    // cannot be taken back.
+    if (const std::string error = input.ReadError(); !error.empty()) {
+        host_.ShowPlainMessage("Cannot read " + inputPath + " (" + error + ")");
+        written = false;
+    } else if (produced) {
+        Out.Finish();
+        outputCommitted_ = output.Commit();
+        if (!outputCommitted_) {
+            host_.ShowPlainMessage("Cannot write to " + outputName + " (" + output.Reason() + ")");
+            written = false;
+        }
+    }
+    host_.SetCaption(BaseCaption + " - Finished! ");
+    host_.FileEnded(0);
+    return written;
+}
+
 // An output is not written over its own input (Text to Sysex names its
 // output h.SYX for an input h.SYX in the same folder), nor over the output of
 // an earlier file of the same run (a.x.syx and a.y.syx both give a.MID).
@@ -139,9 +183,12 @@ std::string ConversionJob::RefuseOutput(const BatchFile& file,
     return {};
 }
 
-bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& input, AtomicFileWriter* output) {
+bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& input, OutputTarget* output) {
     HeaderTag.clear();
-    FileSize = input.Size();
+    // A stream read in pieces is read until a read comes short; its size is
+    // known only then.
+    const bool untilEnd = input.Streamed() && !type.readWhole;
+    FileSize = untilEnd ? 0 : input.Size();
     if (FileSize < 0) FileSize = 0;
     if (type.readWhole) {
         ReadWholeInput(input);
@@ -151,22 +198,45 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     }
     // Every output but Text to Midi's parsed bytes is handed over a window
     // at a time, so a window is all that is reserved for it.
-    OutBuf.Allocate(2 * FileSize < OutputSink::Window ? 2 * FileSize : OutputSink::Window);
+    OutBuf.Allocate(untilEnd || 2 * FileSize >= OutputSink::Window ? OutputSink::Window : 2 * FileSize);
     Out.Start(output);
-    PieceReader pieces(input, FileSize, InLen);
+    PieceReader pieces(input, untilEnd ? PieceReader::UntilEnd : FileSize, InLen);
     const bool produced = type.convert(*this, pieces);
     Out.Finish();
+    if (untilEnd) FileSize = InLen;
     return produced;
 }
 
 void ConversionJob::ReadWholeInput(InputSource& input) {
-    FileSize = input.Size();
-    if (FileSize < 0) FileSize = 0;
-    InBuf.Allocate(FileSize + 1);
-    InLen = input.Read(InBuf.data(), FileSize);
+    if (input.Streamed()) {
+        ReadStreamWhole(input);
+    } else {
+        FileSize = input.Size();
+        if (FileSize < 0) FileSize = 0;
+        InBuf.Allocate(FileSize + 1);
+        InLen = input.Read(InBuf.data(), FileSize);
+    }
     input.Close();
     HeaderTag.clear();
     if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
+}
+
+void ConversionJob::ReadStreamWhole(InputSource& input) {
+    // Room for what the stream is known to hold, one byte to see its end
+    // without growing, and the spare byte; a pipe starts small, and the
+    // buffer grows by half whenever it fills, which keeps the time linear.
+    std::int64_t room = input.Size() + 2;
+    if (room < FirstStreamRoom) room = FirstStreamRoom;
+    InBuf.Allocate(room);
+    InLen = 0;
+    for (;;) {
+        const std::int64_t want = InBuf.size() - 1 - InLen;
+        const std::int64_t got = input.Read(InBuf.data() + InLen, want);
+        InLen += got;
+        if (got < want) break;
+        InBuf.Grow(InBuf.size() + 1, InLen);
+    }
+    FileSize = InLen;
 }
 
 void ConversionJob::IndexSysexStarts(std::int64_t start) {
@@ -186,7 +256,7 @@ void ConversionJob::IndexSysexStarts(std::int64_t start) {
 
 void ConversionJob::WriteOutputFile(const BatchFile& file) {
     outputCommitted_ = false;
-    AtomicFileWriter* const output = Out.Writer();
+    OutputTarget* const output = Out.Writer();
     // Without a folder the path would name the file system's root.
     if (host_.OutputFolderText().empty() || !output) {
         ErrorText = "Failed to Open File to write\n" + file.outputPath;

@@ -88,13 +88,22 @@ public:
     // before every file. False when the run ended early at a file that
     // could not be opened.
     bool ConvertFiles(const TStringList& files);
+    // One open input (a file, or standard input) whose output goes to a
+    // target that the caller holds, such as standard output, instead of a
+    // file of the output folder: the same captions, converter and messages
+    // as a file of the batch run, naming the input and the output as given.
+    // False when the output was not wholly written or the input not wholly
+    // read (a message says which); a converter's own message is not counted.
+    bool ConvertToTarget(const std::string& inputPath, InputSource& input, OutputTarget& output,
+                         const std::string& outputName);
     // The per-file path from an open input to its output: reads the input
     // (whole, or in pieces as the type converts) and converts it, the output
     // going to output (nullptr: kept in OutBuf). False when the type gives
     // the input no output.
-    bool ConvertInput(const ConversionTypeRow& type, InputSource& input, AtomicFileWriter* output);
+    bool ConvertInput(const ConversionTypeRow& type, InputSource& input, OutputTarget* output);
     // The first step of that path for a type read whole: FileSize, the whole
-    // input in InBuf, InLen and HeaderTag.
+    // input in InBuf, InLen and HeaderTag. A streamed input is read to its
+    // end, and its size is what came.
     void ReadWholeInput(InputSource& input);
     // Puts the file's output, streamed to the writer the run opened for it,
     // in place as the output file; reports a failure.
@@ -145,7 +154,7 @@ public:
     // Turns the OutLen bytes in OutBuf (an output kept in memory, as
     // ParseHexText leaves it) into a Standard MIDI File, which goes to output
     // (nullptr: kept in OutBuf).
-    void BuildSmfFromBytes(AtomicFileWriter* output = nullptr);
+    void BuildSmfFromBytes(OutputTarget* output = nullptr);
     // Text to Midi whole: the text parsed in memory, the image to the
     // output's writer.
     void ConvertTextToMidi(PieceReader& input);
@@ -158,6 +167,7 @@ private:
     void StartSmfImage(std::string_view credit);
     void CloseSmfImage(std::uint8_t markerDelta);
 
+    void ReadStreamWhole(InputSource& input);
     BatchFile Describe(const std::string& path, int typeIndex) const;
     // The message that refuses to write the file's output, or empty when it
     // may be written.

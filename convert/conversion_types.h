@@ -38,6 +38,11 @@ struct ConversionTypeRow {
     // True: the input is read whole into InBuf before the conversion; false:
     // the conversion reads it a piece at a time through the reader.
     bool readWhole;
+    // True: every output byte is final once made, so a stream may have it
+    // at once; false: the output's start is written again at its end (a MIDI
+    // file's track length) or a later byte of the input can still void it
+    // (a malformed pair), so a stream gets the output only once it is whole.
+    bool outputFinalAsMade;
     // Converts the job's input into its output (OutBuf, OutLen and the
     // output's writer); false when the input gets no output at all.
     bool (*convert)(ConversionJob& job, PieceReader& input);

@@ -4,7 +4,10 @@
 
 namespace quorvel {
 
-std::int64_t InputSource::Size() { return file_ ? file_->Size() : static_cast<std::int64_t>(bytes_.size()); }
+std::int64_t InputSource::Size() {
+    if (streamed_) return file_->SizeHint();
+    return file_ ? file_->Size() : static_cast<std::int64_t>(bytes_.size());
+}
 
 std::int64_t InputSource::Read(std::uint8_t* to, std::int64_t count) {
     if (file_) return file_->Read(to, count);

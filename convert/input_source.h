@@ -1,10 +1,12 @@
 #pragma once
 // The bytes of one input, read in order: an open file, as the batch run has
-// it, or bytes in memory, as the check report, the tools and the tests have
-// them. Both go down the same per-file path.
+// it, standard input, whose size is known only at its end, or bytes in
+// memory, as the check report, the tools and the tests have them. All go
+// down the same per-file path.
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/file_io.h"
 
@@ -12,18 +14,24 @@ namespace quorvel {
 
 class InputSource {
 public:
-    explicit InputSource(ReadOnlyFile& file) : file_(&file) {}
+    explicit InputSource(ReadOnlyFile& file) : file_(&file), streamed_(file.Streamed()) {}
     explicit InputSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
+    // True when the size is known only once a read comes short (standard
+    // input): Size() is then only a hint, 0 where nothing can be told.
+    bool Streamed() const { return streamed_; }
     // Size in bytes; -1 when the system cannot tell.
     std::int64_t Size();
     // Reads up to count bytes; fewer only at the end or on a read error.
     std::int64_t Read(std::uint8_t* to, std::int64_t count);
     // A file read whole is closed at once; bytes in memory stay the caller's.
     void Close();
+    // Why a read of the file came short before its end; empty when none did.
+    std::string ReadError() const { return file_ ? file_->Reason() : std::string(); }
 
 private:
     ReadOnlyFile* file_ = nullptr;
+    bool streamed_ = false;
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
@@ -35,6 +43,9 @@ public:
     // A piece: small enough to stay in the processor's cache between being
     // read, converted and written.
     static constexpr std::int64_t Piece = std::int64_t{256} << 10;
+
+    // No size: a streamed input is read until a read comes short.
+    static constexpr std::int64_t UntilEnd = INT64_MAX;
 
     // Reads the input up to size bytes in all; read counts the bytes read
     // so far (the job's InLen) and goes on counting them.

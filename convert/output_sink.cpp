@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-void OutputSink::Start(AtomicFileWriter* writer) {
+void OutputSink::Start(OutputTarget* writer) {
     writer_ = writer;
     discard_ = false;
     length_ = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "convert/byte_buffer.h"
-#include "platform/file_io.h"
+#include "platform/output_target.h"
 
 namespace quorvel {
 
@@ -22,14 +22,14 @@ public:
     static constexpr std::int64_t Window = std::int64_t{256} << 10;
 
     // Begins a new, empty output that goes to writer (nullptr: kept in memory).
-    void Start(AtomicFileWriter* writer);
+    void Start(OutputTarget* writer);
     // Begins a new, empty output that nobody keeps: only a window of it is
     // held at a time (the check report watches a converter's scan).
     void Discard() {
         Start(nullptr);
         discard_ = true;
     }
-    AtomicFileWriter* Writer() const { return writer_; }
+    OutputTarget* Writer() const { return writer_; }
     std::int64_t Length() const { return length_; }
     // A converter's output begins empty, also when the converter runs on
     // its own without a Start.
@@ -68,7 +68,7 @@ private:
     ByteBuffer& window_;
     std::int64_t& length_;
     std::int64_t handedOver_ = 0;
-    AtomicFileWriter* writer_ = nullptr;
+    OutputTarget* writer_ = nullptr;
     bool discard_ = false;
 };
 

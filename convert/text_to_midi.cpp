@@ -21,7 +21,7 @@ constexpr int SysexLengthMinBytes = 1;
 }  // namespace
 
 void ConversionJob::ConvertTextToMidi(PieceReader& input) {
-    AtomicFileWriter* const output = Out.Writer();
+    OutputTarget* const output = Out.Writer();
     // The events are found in the parsed bytes as a whole, so they stay in
     // memory; only the image is streamed.
     Out.Start(nullptr);
@@ -29,7 +29,7 @@ void ConversionJob::ConvertTextToMidi(PieceReader& input) {
     BuildSmfFromBytes(output);
 }
 
-void ConversionJob::BuildSmfFromBytes(AtomicFileWriter* output) {
+void ConversionJob::BuildSmfFromBytes(OutputTarget* output) {
     // The image is built where the parsed bytes are, so they move to InBuf,
     // whose text is no longer needed.
     const std::int64_t n = OutLen;

@@ -146,6 +146,20 @@ bool ReadOnlyFile::Open(const std::string& path) {
     return true;
 }
 
+void ReadOnlyFile::OpenStandardInput() {
+    Close();
+    fd_ = STDIN_FILENO;
+    streamed_ = true;
+    reason_.clear();
+}
+
+std::int64_t ReadOnlyFile::SizeHint() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return at >= 0 && at < st.st_size ? st.st_size - at : 0;
+}
+
 std::int64_t ReadOnlyFile::Size() {
     const off_t end = ::lseek(fd_, 0, SEEK_END);
     if (end < 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
@@ -199,8 +213,11 @@ std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std:
 }
 
 void ReadOnlyFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    // Standard input stays open, so that no file opened later takes its
+    // descriptor.
+    if (fd_ >= 0 && !streamed_) ::close(fd_);
     fd_ = -1;
+    streamed_ = false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {

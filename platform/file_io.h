@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/output_target.h"
 #include "platform/temporary_file.h"
 
 namespace quorvel {
@@ -20,8 +21,17 @@ public:
     // False, with the system's reason, when the path cannot be opened or
     // names a folder or a pipe (which never blocks the call).
     bool Open(const std::string& path);
+    // Reads standard input from where it stands, whatever it is (a pipe, a
+    // terminal, a file); it stays open when this object is closed.
+    void OpenStandardInput();
+    // True for standard input: its size is known only at its end.
+    bool Streamed() const { return streamed_; }
     // Size in bytes, or -1 (with a reason) when the system cannot tell.
+    // Not for a streamed input.
     std::int64_t Size();
+    // For a streamed input, the bytes left up to its end where that can be
+    // told (a file on standard input), else 0.
+    std::int64_t SizeHint() const;
     // Reads up to count bytes from the current position; returns the number
     // read, which is short only at the end of the file or on a read error.
     std::int64_t Read(std::uint8_t* buffer, std::int64_t count);
@@ -34,6 +44,7 @@ private:
     std::int64_t ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason);
 
     int fd_ = -1;
+    bool streamed_ = false;
     std::string reason_;
 };
 
@@ -54,10 +65,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
 // its other hard links, or whose folder takes no new file, is written in
 // place at Commit; its new bytes wait in an unnamed file of the system's
 // temporary folder until then. A new file gets 0666 less the umask.
-class AtomicFileWriter {
+class AtomicFileWriter final : public OutputTarget {
 public:
     explicit AtomicFileWriter(std::string target);
-    ~AtomicFileWriter();
+    ~AtomicFileWriter() override;
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
@@ -67,14 +78,14 @@ public:
     bool Open();
     // Appends to what was written; after a failure every later write fails
     // too, and Commit reports the first reason.
-    bool Write(const void* data, std::size_t count);
+    bool Write(const void* data, std::size_t count) override;
     // Overwrites bytes already written, at offset from the file's start.
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override;
     // Puts the bytes in place of the target; when that replaces an earlier
     // file, flushes them to disk first.
-    bool Commit();
+    bool Commit() override;
 
-    const std::string& Reason() const { return reason_; }
+    const std::string& Reason() const override { return reason_; }
     const std::string& Target() const { return target_; }
 
 private:

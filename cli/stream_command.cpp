@@ -1,0 +1,53 @@
+#include "cli/stream_command.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <new>
+
+#include "cli/cli_host.h"
+#include "cli/command_line.h"
+#include "platform/exceptions.h"
+#include "platform/file_io.h"
+#include "platform/stream_writer.h"
+
+namespace quorvel {
+
+int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
+    const bool fromStdin = IsStandardStream(file);
+    std::string path(StandardInputName);
+    if (!fromStdin) {
+        std::filesystem::path given(file);
+        path = (given.is_relative() ? std::filesystem::path(inputDir) / given : given).string();
+    }
+    const std::string outputName(StandardOutputName);
+    CliHost host(type, inputDir, {}, {}, verbose, std::cerr);
+    ConversionJob job(host);
+    job.BaseCaption = std::string(Row(type).caption);
+
+    ReadOnlyFile opened;
+    if (fromStdin) {
+        opened.OpenStandardInput();
+    } else if (!opened.Open(path)) {
+        host.FileStarted(0, path, outputName);
+        host.ShowPlainMessage("Can't open file to read : " + path);
+        host.FinishRun();
+        return static_cast<int>(ExitCode::Problem);
+    }
+    InputSource input(opened);
+    StreamWriter output(STDOUT_FILENO, !Row(type).outputFinalAsMade);
+    try {
+        job.ConvertToTarget(path, input, output, outputName);
+    } catch (const std::bad_alloc&) {
+        host.ReportException("Out of memory");
+    } catch (const Exception& e) {
+        host.ReportException(e.Message());
+    } catch (const std::exception& e) {
+        host.ReportException(e.what());
+    }
+    host.FinishRun();
+    return static_cast<int>(host.SawProblem() ? ExitCode::Problem : ExitCode::Converted);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,26 @@
+#pragma once
+// quorvel-convert on the standard streams: `-` as FILE is standard input,
+// whose output goes to standard output, and `--output-dir -` sends the
+// output of one FILE there. Messages stay on stderr.
+
+#include <string>
+#include <string_view>
+
+#include "convert/conversion_types.h"
+
+namespace quorvel {
+
+// The FILE and folder name that stand for a standard stream.
+inline constexpr std::string_view StandardStreamName = "-";
+// What messages and reports call standard input and output.
+inline constexpr std::string_view StandardInputName = "standard input";
+inline constexpr std::string_view StandardOutputName = "standard output";
+
+inline bool IsStandardStream(std::string_view name) { return name == StandardStreamName; }
+
+// Converts file (standard input for "-"; a relative name is taken from
+// inputDir) to standard output, the same bytes its output file would hold.
+// Returns the exit status.
+int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose);
+
+}  // namespace quorvel
