@@ -250,7 +250,7 @@ TEST(CheckOfStdin, NamesStandardInputInTheReport) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-              "standard input: sysex dump, 2 messages, 8 bytes, smallest 2, largest 6");
+              "standard input: sysex dump, 2 messages, 8 bytes, smallest 2, largest 6; makers: Yamaha 1, universal non-real-time 1");
     EXPECT_NE(r.out.find("offset 6:"), std::string::npos) << r.out;
 }
 
