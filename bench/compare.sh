@@ -127,7 +127,9 @@ measure() {
   end=$(date +%s%N)
   awk -v label="$label" -v ns=$((end - start)) '
     /Maximum resident set size/ { rss = $NF }
-    END { printf "%s %.4f %s\n", label, ns / 1e9, rss }' "$work/time.txt" >>"$results"
+    /User time \(seconds\)/ { user = $NF }
+    /System time \(seconds\)/ { kernel = $NF }
+    END { printf "%s %.4f %s %.2f %.2f\n", label, ns / 1e9, rss, user + kernel, user }' "$work/time.txt" >>"$results"
 }
 
 # Page cache warm: every input read once before the first timed run, and
@@ -204,11 +206,13 @@ python3 - "$results" "$size" "$benchjson" "$in" <<'EOF'
 import glob, json, math, os, statistics, sys
 
 results, size, benchjson, indir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-times, rss = {}, {}
+times, rss, cpu, user = {}, {}, {}, {}
 for line in open(results):
-    label, seconds, kb = line.split()
+    label, seconds, kb, cpu_seconds, user_seconds = line.split()
+    user.setdefault(label, []).append(float(user_seconds))
     times.setdefault(label, []).append(float(seconds))
     rss.setdefault(label, []).append(int(kb) * 1024)
+    cpu.setdefault(label, []).append(float(cpu_seconds))
 t = {k: statistics.median(v) for k, v in times.items()}
 m = {k: max(v) for k, v in rss.items()}
 mib = 1 << 20
@@ -268,16 +272,25 @@ for label, source, what in checked:
     # Cost per byte of one file of SIZE_MIB against that of 16 MiB files
     # checked in one run, as many bytes in all: the ratio of each round,
     # whose two runs were seconds apart, and the median over the rounds.
+    # Processor time (user and system, to 10 ms; the runs take seconds),
+    # not the clock: other work on the two processors stretches the clock
+    # of a run by a factor that changes from one run to the next.
     big, small = "chk_" + label, "chk16_" + label
-    if big not in t or small not in times:
+    if big not in cpu or small not in cpu:
         continue
     copies = glob.glob(os.path.join(indir, "chk16", source + ".*"))
     big_bytes = os.path.getsize(os.path.join(indir, source))
     small_bytes = sum(os.path.getsize(c) for c in copies)
-    ratios = [(b / big_bytes) / (s / small_bytes) for b, s in zip(times[big], times[small])]
+    ratios = [(b / big_bytes) / (s / small_bytes) for b, s in zip(cpu[big], cpu[small]) if b > 0 and s > 0]
+    if not ratios:
+        continue
     r = statistics.median(ratios)
+    cb, cs = statistics.median(cpu[big]), statistics.median(cpu[small])
+    # The user time alone, shown: what the system adds is mostly the first
+    # touch of the file-sized buffers, whose cost changes with the host.
+    ru = statistics.median((b / big_bytes) / (s / small_bytes) for b, s in zip(user[big], user[small]) if b > 0 and s > 0)
     row(f"{what}: cost per byte, {big_bytes / mib:.0f} MiB / {len(copies)} x {small_bytes / len(copies) / mib:.0f} MiB",
-        f"{r:.2f} ({t[big]:.2f} s / {t[small]:.2f} s; rounds {min(ratios):.2f} to {max(ratios):.2f})",
+        f"{r:.2f} ({cb:.2f} s / {cs:.2f} s processor; rounds {min(ratios):.2f} to {max(ratios):.2f}; user time {ru:.2f})",
         "0.85 to 1.15", 0.85 <= r <= 1.15)
 for label, source, what in checked:
     # The report stays short however many problems there are: ten of a kind
