@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times quorvel-convert against cp, xxd -p and xxd -r -p on the same
 # generated files, in one run so that the machine's noise hits both sides
-# alike, measures peak memory with /usr/bin/time -v, takes the linear-cost
+# alike, measures peak memory with /usr/bin/time -v (of --check too, with
+# its cost per byte at SIZE_MIB against 16 MiB and its report's length on
+# inputs where every message is a problem), takes the linear-cost
 # figures from quorvel_bench at 1 to 256 MiB, and prints one table of
 # ratios against the goals. Exit status 1 when a goal is missed.
 #
@@ -49,6 +51,47 @@ for ((i = 0; i < small_files; i++)); do small+=("$(printf 'd%05d.syx' "$i")"); d
 "$convert" -t sysex-to-midi -o "$in" "$in/dump.syx"
 mv "$in/dump.MID" "$in/dump.mid"
 
+# wanted LABEL: whether ONLY leaves the row of that label in.
+wanted() { [[ -z ${ONLY:-} ]] || grep -qE "$ONLY" <<<"$1"; }
+
+# The check's inputs: F0 bytes only, their MIDI file, and one line of
+# "F0 01 F7 " and of "F0 01 ", at SIZE_MIB and, for the cost per byte, as
+# copies of a 16 MiB file that together make as many bytes (in
+# $in/chk16/NAME.N; only where SIZE_MIB is at least twice 16 MiB).
+chk_small=$(( 16 << 20 ))
+chk_copies=$(( size / chk_small ))
+chk_names=(f0.syx f0.mid f0f7line.txt f0line.txt)
+declare -A chk_label=([f0.syx]=f0 [f0.mid]=f0mid [f0f7line.txt]=f0f7line [f0line.txt]=f0line)
+chk16=$in/chk16
+mkdir -p "$chk16"
+for name in "${chk_names[@]}"; do
+  label=${chk_label[$name]}
+  want_small=0
+  ((chk_copies >= 2)) && wanted "chk16_$label" && want_small=1
+  wanted "chk_$label" || ((want_small)) || continue
+  case $name in
+    f0.mid)
+      "$convert" -t sysex-to-midi -o "$in" "$in/f0.syx"
+      mv "$in/f0.MID" "$in/f0.mid"
+      if ((want_small)); then
+        python3 "$root/bench/make_input.py" f0 "$chk_small" "$chk16/f0small.syx"
+        "$convert" -t sysex-to-midi -o "$chk16" "$chk16/f0small.syx"
+        mv "$chk16/f0small.MID" "$chk16/$name.1"
+        rm "$chk16/f0small.syx"
+      fi ;;
+    f0.syx)
+      ((want_small)) && python3 "$root/bench/make_input.py" f0 "$chk_small" "$chk16/$name.1" ;;
+    *)
+      make_input "${name%.txt}" "$name"
+      ((want_small)) && python3 "$root/bench/make_input.py" "${name%.txt}" "$chk_small" "$chk16/$name.1" ;;
+  esac
+  if ((want_small)); then
+    for ((k = 2; k <= chk_copies; k++)); do cp "$chk16/$name.1" "$chk16/$name.$k"; done
+  fi
+done
+reports=$work/reports
+mkdir -p "$reports"
+
 results=$work/results
 : >"$results"
 
@@ -84,7 +127,9 @@ measure() {
   end=$(date +%s%N)
   awk -v label="$label" -v ns=$((end - start)) '
     /Maximum resident set size/ { rss = $NF }
-    END { printf "%s %.4f %s\n", label, ns / 1e9, rss }' "$work/time.txt" >>"$results"
+    /User time \(seconds\)/ { user = $NF }
+    /System time \(seconds\)/ { kernel = $NF }
+    END { printf "%s %.4f %s %.2f %.2f\n", label, ns / 1e9, rss, user + kernel, user }' "$work/time.txt" >>"$results"
 }
 
 # Page cache warm: every input read once before the first timed run, and
@@ -120,6 +165,24 @@ for ((r = 1; r <= runs; r++)); do
   # Many small files, new outputs in an empty folder.
   measure s2m_batch "$convert" -t sysex-to-midi -i "$in/small" -o "$out" "${small[@]}"
   measure cp_batch cp -t "$out" "${small[@]/#/$in/small/}"
+  # The check, whose exit status 1 says it found problems: one file of
+  # SIZE_MIB, its report kept, and the 16 MiB copies in one run, so that both
+  # read as many bytes and start one process. The order changes from round
+  # to round, so that a slow stretch of the machine is not always on the
+  # same side of the ratio.
+  for name in "${chk_names[@]}"; do
+    label=${chk_label[$name]}
+    [[ -e $in/$name ]] || continue
+    copies=()
+    [[ -e $chk16/$name.1 ]] && for ((k = 1; k <= chk_copies; k++)); do copies+=("$chk16/$name.$k"); done
+    for turn in $(( r % 2 )) $(( 1 - r % 2 )); do
+      if ((turn == 0)); then
+        measure "chk_$label" sh -c '"$@"; [ $? -le 1 ]' sh "$convert" --check "$in/$name" ">" "$reports/$label.txt"
+      elif ((${#copies[@]})); then
+        measure "chk16_$label" sh -c '"$@"; [ $? -le 1 ]' sh "$convert" --check "${copies[@]}"
+      fi
+    done
+  done
 done
 
 benchjson=$work/bench
@@ -143,11 +206,13 @@ python3 - "$results" "$size" "$benchjson" "$in" <<'EOF'
 import glob, json, math, os, statistics, sys
 
 results, size, benchjson, indir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-times, rss = {}, {}
+times, rss, cpu, user = {}, {}, {}, {}
 for line in open(results):
-    label, seconds, kb = line.split()
+    label, seconds, kb, cpu_seconds, user_seconds = line.split()
+    user.setdefault(label, []).append(float(user_seconds))
     times.setdefault(label, []).append(float(seconds))
     rss.setdefault(label, []).append(int(kb) * 1024)
+    cpu.setdefault(label, []).append(float(cpu_seconds))
 t = {k: statistics.median(v) for k, v in times.items()}
 m = {k: max(v) for k, v in rss.items()}
 mib = 1 << 20
@@ -198,6 +263,45 @@ memory("t2s_48", "Text to Sysex, 48-char lines", 8, 0, "lines48.txt")
 memory("t2s_1", "Text to Sysex, one line", 8, 0, "oneline.txt")
 memory("t2m_48", "Text to Midi, 48-char lines", 8, 0, "lines48.txt")
 
+checked = [("f0", "f0.syx", "Check, F0 bytes only"), ("f0mid", "f0.mid", "Check, MIDI file of F0 bytes only"),
+           ("f0f7line", "f0f7line.txt", 'Check, one line of "F0 01 F7 "'),
+           ("f0line", "f0line.txt", 'Check, one line of "F0 01 "')]
+for label, source, what in checked:
+    memory("chk_" + label, what, 2, 16, source)
+for label, source, what in checked:
+    # Cost per byte of one file of SIZE_MIB against that of 16 MiB files
+    # checked in one run, as many bytes in all: the ratio of each round,
+    # whose two runs were seconds apart, and the median over the rounds.
+    # Processor time (user and system, to 10 ms; the runs take seconds),
+    # not the clock: other work on the two processors stretches the clock
+    # of a run by a factor that changes from one run to the next.
+    big, small = "chk_" + label, "chk16_" + label
+    if big not in cpu or small not in cpu:
+        continue
+    copies = glob.glob(os.path.join(indir, "chk16", source + ".*"))
+    big_bytes = os.path.getsize(os.path.join(indir, source))
+    small_bytes = sum(os.path.getsize(c) for c in copies)
+    ratios = [(b / big_bytes) / (s / small_bytes) for b, s in zip(cpu[big], cpu[small]) if b > 0 and s > 0]
+    if not ratios:
+        continue
+    r = statistics.median(ratios)
+    cb, cs = statistics.median(cpu[big]), statistics.median(cpu[small])
+    # The user time alone, shown: what the system adds is mostly the first
+    # touch of the file-sized buffers, whose cost changes with the host.
+    ru = statistics.median((b / big_bytes) / (s / small_bytes) for b, s in zip(user[big], user[small]) if b > 0 and s > 0)
+    row(f"{what}: cost per byte, {big_bytes / mib:.0f} MiB / {len(copies)} x {small_bytes / len(copies) / mib:.0f} MiB",
+        f"{r:.2f} ({cb:.2f} s / {cs:.2f} s processor; rounds {min(ratios):.2f} to {max(ratios):.2f}; user time {ru:.2f})",
+        "0.85 to 1.15", 0.85 <= r <= 1.15)
+for label, source, what in checked:
+    # The report stays short however many problems there are: ten of a kind
+    # and a line that counts the rest.
+    path = os.path.join(os.path.dirname(indir), "reports", label + ".txt")
+    if "chk_" + label not in t or not os.path.exists(path):
+        continue
+    with open(path, "rb") as report:
+        lines = sum(1 for _ in report)
+    row(f"{what}: lines of the report", f"{lines}", "< 100", lines < 100)
+
 rounds = sorted(glob.glob(benchjson + ".*.json"))
 if rounds:
     # cases[name][round][size]: CPU time per input byte.
@@ -218,17 +322,21 @@ if rounds:
         sizes = sorted(set.intersection(*(set(p) for p in by_round.values())))
         if len(sizes) < 2:
             continue
+        # Cases measured at sizes far apart by design (the check's 1, 16 and
+        # 256 MiB) hold each whole step to the 15%, not each doubling in it.
+        sparse = name.startswith("BM_Check/")
         steps = []
         for a, b in zip(sizes, sizes[1:]):
-            doublings = math.log2(b / a)
+            doublings = 1 if sparse else math.log2(b / a)
             ratio = statistics.median((p[b] / p[a]) ** (1 / doublings) for p in by_round.values())
             steps.append((ratio, b))
         low, high = min(r for r, _ in steps), max(r for r, _ in steps)
         worst = max(steps, key=lambda s: abs(s[0] - 1))
         ok = 0.85 <= low and high <= 1.15
         shown = f"{low:.2f} to {high:.2f} (furthest from 1 on the way to {worst[1] >> 20} MiB)"
-        row(f"{name.replace('BM_', '')}: cost per byte, each doubling from {sizes[0] >> 20} to {sizes[-1] >> 20} MiB",
-            shown, "0.85 to 1.15", ok)
+        over = " to ".join(str(n >> 20) for n in sizes) + " MiB, each step" if sparse else \
+            f"each doubling from {sizes[0] >> 20} to {sizes[-1] >> 20} MiB"
+        row(f"{name.replace('BM_', '')}: cost per byte, {over}", shown, "0.85 to 1.15", ok)
 
 runs = max(len(v) for v in times.values()) if times else 0
 print(f"\nquorvel-convert against its peers, {size_mib} MiB inputs, median of {runs} runs, page cache warm\n")

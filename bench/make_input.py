@@ -6,6 +6,8 @@ Kinds:
   f0      nothing but F0 bytes: one message per input byte
   text48  hex text of a dump, 16 pairs (48 characters) per line, CR LF after each
   text1   the same text as one single line
+  f0f7line  one line of "F0 01 F7 " over and over (blanks where a whole one no longer fits)
+  f0line  one line of "F0 01 " over and over: every message lacks its F7
   small   SIZE files of a few messages each (d00000.syx, ...) in the folder PATH
 
 The output is the same for the same arguments, so runs compare.
@@ -17,6 +19,7 @@ import sys
 
 CHUNK = 1 << 20
 TO_DATA = bytes(range(128)) * 2  # maps any byte to a data byte (bit 7 clear)
+LINES = {"f0f7line": b"F0 01 F7 ", "f0line": b"F0 01 "}
 
 
 def dump_bytes(size, rng):
@@ -55,7 +58,7 @@ def hex_pieces(size, rng, line_bytes):
 
 def main():
     if len(sys.argv) != 4:
-        sys.exit("usage: make_input.py dump|f0|text48|text1|small SIZE PATH")
+        sys.exit("usage: make_input.py dump|f0|text48|text1|f0f7line|f0line|small SIZE PATH")
     kind, size, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     rng = random.Random(1)
     if kind == "small":
@@ -68,6 +71,13 @@ def main():
         elif kind == "f0":
             for done in range(0, size, CHUNK):
                 out.write(b"\xf0" * min(CHUNK, size - done))
+        elif kind in LINES:
+            piece = LINES[kind]
+            line = piece * (CHUNK // len(piece))
+            whole = size - size % len(piece)
+            for done in range(0, whole, len(line)):
+                out.write(line[: min(len(line), whole - done)])
+            out.write(b" " * (size - whole))
         elif kind in ("text48", "text1"):
             for piece in hex_pieces(size, rng, 16 if kind == "text48" else 0):
                 out.write(piece)
