@@ -61,7 +61,7 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 }
 
 std::string HowFar(const midi::SendProgress& p) {
-    return Count(p.messagesSent, "message", "messages") + " of " + std::to_string(p.messagesTotal) + " (" +
+    return std::to_string(p.messagesSent) + " of " + Count(p.messagesTotal, "message", "messages") + " (" +
            std::to_string(p.bytesSent) + " of " + Count(p.bytesTotal, "byte", "bytes") + ")";
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "midi/jack_input.h"
 #include "midi/port_system.h"
 
 #ifdef QUORVEL_HAVE_ALSA
@@ -280,6 +281,14 @@ public:
         if (!in) return nullptr;
         unsigned index = 0;
         if (!FindPort(*in, *errors, name, index, reason)) return nullptr;
+#ifdef QUORVEL_HAVE_JACK
+        if (api_ == RtMidi::UNIX_JACK) {
+            TakeLibraryText();
+            auto input = OpenJackInput(ClientName, ReceivePortName, name, std::move(callback), reason);
+            if (const std::string detail = TakeLibraryText(); !input && !detail.empty()) reason += " (" + detail + ")";
+            return input;
+        }
+#endif
         auto held = std::make_unique<ReceiveCallback>(std::move(callback));
         errors->Clear();
         in->ignoreTypes(false, true, true);
