@@ -8,6 +8,8 @@
 #include <new>
 #include <optional>
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 
@@ -103,6 +105,30 @@ int Convert(TConversionType type, const std::string& inputDir, const std::string
     }
     host.FinishRun();
     return Exit(host.SawProblem() ? ExitCode::Problem : ExitCode::Converted);
+}
+
+// The numbers of the port options, checked as text with a message of our
+// own: CLI11's range messages print the limits of the type in full.
+CLI::Validator WholeNumber(std::int64_t least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            std::int64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size() && value >= least) return {};
+            return "'" + text + "' is not a whole number of " + std::to_string(least) + " or more";
+        },
+        "N");
+}
+
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() && value >= 0 && value < 1e9) return {};
+            return "'" + text + "' is not a number of seconds, 0 or more";
+        },
+        "S");
 }
 
 std::string MidiApiHelp() {
@@ -236,20 +262,20 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--midi-api", options.midiApi,
                    "MIDI system to use: " + MidiApiHelp() + " (default: the first that works)");
     app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber(0));
     app.add_option("--rate", options.rate,
                    "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber(0));
     app.add_option("--packet", options.packet,
                    "send long messages in pieces of this many bytes, with the pause between them (default: whole)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber(0));
     app.add_option("--idle-ms", options.idleMs,
                    "with --receive: stop when nothing came for this many milliseconds after the first message "
                    "(default: 1000)")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumber(1));
     app.add_option("--timeout", options.timeoutSeconds,
                    "with --receive: stop after this many seconds at most (default: 0, no limit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Seconds());
     app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
 
     try {
