@@ -71,12 +71,9 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
         const bool startsMessage = piece.offset == 0;
         // A message that has begun is sent whole: half of one would leave
         // the synthesizer waiting for its end.
-        if (startsMessage && StopAsked()) {
-            outcome.result = SendOutcome::Result::Stopped;
-            return outcome;
-        }
-        if (!WaitUntil(next, startsMessage, state, progress, timesFrom[k])) {
-            outcome.result = SendOutcome::Result::Stopped;
+        if ((startsMessage && StopAsked()) || !WaitUntil(next, startsMessage, state, progress, timesFrom[k])) {
+            // What was sent still has to leave before the program ends.
+            outcome.result = port_.Finish(outcome.reason) ? SendOutcome::Result::Stopped : SendOutcome::Result::Failed;
             return outcome;
         }
         const Duration sentAt = clock_.Now();

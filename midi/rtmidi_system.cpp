@@ -1,6 +1,8 @@
-// The port layer on RtMidi. RtMidi and the libraries under it print their
-// complaints to stderr themselves; here every one is caught and becomes the
-// reason of a failure, since only the front end prints.
+// The port layer on RtMidi; on JACK, RtMidi lists the ports and our own
+// ports send and receive (midi/jack_ports.h says why). RtMidi and the
+// libraries under it print their complaints to stderr themselves; here every
+// one is caught and becomes the reason of a failure, since only the front
+// end prints.
 
 #include <RtMidi.h>
 
@@ -10,7 +12,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "midi/jack_input.h"
+#include "midi/jack_ports.h"
 #include "midi/port_system.h"
 
 #ifdef QUORVEL_HAVE_ALSA
@@ -26,12 +28,6 @@ namespace {
 constexpr const char* ClientName = "quorvel-convert";
 constexpr const char* SendPortName = "send";
 constexpr const char* ReceivePortName = "receive";
-
-// RtMidi hands a JACK message to the process thread through a ring buffer of
-// 16 KiB and drops any message longer than that without a word; a cycle's
-// port buffer (32 KiB with jackd2) takes all the ring holds. Pieces of 1 KiB
-// stay far inside both.
-constexpr std::size_t LargestJackSend = 1024;
 
 // The first complaint of the libraries below RtMidi since the last look, for
 // a reason: the first is the cause, what follows its consequences.
@@ -176,13 +172,11 @@ std::unique_ptr<Midi> MakeMidi(RtMidi::Api api, ErrorCatcher& errors, std::strin
 
 class RtOutputPort : public OutputPort {
 public:
-    RtOutputPort(RtMidi::Api api, std::unique_ptr<ErrorCatcher> errors, std::unique_ptr<RtMidiOut> out,
-                 std::string name)
-        : api_(api), errors_(std::move(errors)), out_(std::move(out)), name_(std::move(name)) {}
+    RtOutputPort(std::unique_ptr<ErrorCatcher> errors, std::unique_ptr<RtMidiOut> out, std::string name)
+        : errors_(std::move(errors)), out_(std::move(out)), name_(std::move(name)) {}
 
-    std::size_t LargestSend() const override {
-        return api_ == RtMidi::UNIX_JACK ? LargestJackSend : static_cast<std::size_t>(-1);
-    }
+    // The systems RtMidi serves here (not JACK) take a message of any size.
+    std::size_t LargestSend() const override { return static_cast<std::size_t>(-1); }
     bool Send(const std::uint8_t* bytes, std::size_t count, std::string& reason) override {
         errors_->Clear();
         out_->sendMessage(bytes, count);
@@ -204,7 +198,6 @@ public:
     }
 
 private:
-    RtMidi::Api api_;
     std::unique_ptr<ErrorCatcher> errors_;
     std::unique_ptr<RtMidiOut> out_;
     std::string name_;
@@ -265,13 +258,21 @@ public:
         if (!out) return nullptr;
         unsigned index = 0;
         if (!FindPort(*out, *errors, name, index, reason)) return nullptr;
+#ifdef QUORVEL_HAVE_JACK
+        if (api_ == RtMidi::UNIX_JACK) {
+            TakeLibraryText();
+            auto output = OpenJackOutput(ClientName, SendPortName, name, reason);
+            if (const std::string detail = TakeLibraryText(); !output && !detail.empty()) reason += " (" + detail + ")";
+            return output;
+        }
+#endif
         errors->Clear();
         out->openPort(index, SendPortName);
         if (errors->any || !out->isPortOpen()) {
             reason = errors->Reason("the port cannot be opened");
             return nullptr;
         }
-        return std::make_unique<RtOutputPort>(api_, std::move(errors), std::move(out), name);
+        return std::make_unique<RtOutputPort>(std::move(errors), std::move(out), name);
     }
 
     std::unique_ptr<InputPort> OpenInput(const std::string& name, ReceiveCallback callback,

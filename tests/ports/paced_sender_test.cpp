@@ -95,6 +95,7 @@ TEST(Pace, AStopEndsTheSendOnceTheMessageBeingSentIsWhole) {
     EXPECT_EQ(port.sent.size(), 4u);
     EXPECT_EQ(outcome.progress.messagesSent, 1);
     EXPECT_EQ(outcome.progress.bytesSent, 40);
+    EXPECT_TRUE(port.finished) << "what was sent is let go before the end";
 }
 
 class VanishingOutput : public FakeOutput {

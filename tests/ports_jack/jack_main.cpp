@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return CannotRun("jackd and jack_wait (Debian package jackd2) are not installed");
 
     TempDir scratch;
-    Background jackd({"jackd", "--no-realtime", "--name", server, "-d", "dummy", "-r", SampleRate, "-p", PeriodFrames},
+    Background jackd({"jackd", "--no-realtime", "--sync", "--name", server, "-d", "dummy", "-r", SampleRate, "-p", PeriodFrames},
                      scratch / "jackd.log");
     if (RunCommand("jack_wait -s " + ShellQuote(server) + " -w -t 10 >/dev/null", "/").code != 0)
         return CannotRun("the JACK server (jackd -d dummy) did not start: " + ReadText(scratch / "jackd.log"));

@@ -25,9 +25,9 @@ using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 const std::string Api = " --midi-api jack";
-// Frames by which a gap may come out short: the send and the cycle that
-// carries it are a period apart at most at each end, and a busy machine may
-// run a late cycle early.
+// Frames by which a piece may seem early: the send and the cycle that
+// carries it are a period apart at most at each end, and the first piece
+// itself may be late by a period or so.
 constexpr std::int64_t TolerancePeriods = 3;
 
 
@@ -57,31 +57,24 @@ std::map<std::size_t, std::uint64_t> EventStarts(const PeerLog& log) {
     return starts;
 }
 
-// Checks that each piece (lengths in order) began no earlier than the one
-// before it allows: its time on a cable of the rate, then the pause.
+// Checks that no piece (lengths in order) began before the pace allows: the
+// pieces before it on a cable of the rate, and a pause after each. Each is
+// measured from the first piece, since a stall of the machine that delays
+// one piece shortens its gap to the next without any fault of the pace.
 void ExpectPace(const PeerLog& log, const std::vector<std::size_t>& pieces, double rate, double pauseMs) {
     const auto starts = EventStarts(log);
     const double hz = log.rate;
     const double tolerance = TolerancePeriods * static_cast<double>(log.period);
     std::size_t offset = 0;
     std::uint64_t first = 0;
-    double total = 0;
+    double least = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const auto start = starts.find(offset);
         ASSERT_NE(start, starts.end()) << "piece " << k << " does not begin an event";
         if (k == 0) first = start->second;
-        if (k > 0) {
-            const auto before = starts.find(offset - pieces[k - 1]);
-            const double gap = static_cast<double>(start->second - before->second);
-            const double least = (rate > 0 ? pieces[k - 1] / rate : 0.0) * hz + pauseMs / 1000 * hz;
-            EXPECT_GE(gap, least - tolerance) << "piece " << k << " came too soon after the one before";
-            total += least;
-        }
+        EXPECT_GE(static_cast<double>(start->second - first), least - tolerance) << "piece " << k << " came too soon";
+        least += (rate > 0 ? pieces[k] / rate : 0.0) * hz + pauseMs / 1000 * hz;
         offset += pieces[k];
-    }
-    if (!pieces.empty()) {
-        const auto last = starts.find(offset - pieces.back());
-        EXPECT_GE(static_cast<double>(last->second - first), total - tolerance) << "the whole send was too fast";
     }
 }
 
