@@ -116,7 +116,7 @@ PeerLog Peer::Finish() {
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         JackEvent event{};
-        if (!(fields >> event.frame)) continue;
+        if (!(fields >> event.frame >> event.usecs)) continue;
         unsigned value = 0;
         while (fields >> std::hex >> value) event.bytes.push_back(static_cast<std::uint8_t>(value));
         log.events.push_back(std::move(event));

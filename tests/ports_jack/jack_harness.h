@@ -43,6 +43,7 @@ private:
 
 struct JackEvent {
     std::uint64_t frame;
+    std::uint64_t usecs;  // the server's time of its cycle
     Bytes bytes;
 };
 

@@ -24,9 +24,11 @@ const std::string& JackServerName() {
 
 namespace {
 
-// 48 kHz in periods of 512 frames: a period is about 11 ms.
+// 48 kHz in periods of 2048 frames (about 43 ms): a server without real-time
+// priority on a busy machine misses the end of a short cycle now and then,
+// and a missed cycle loses its events.
 constexpr const char* SampleRate = "48000";
-constexpr const char* PeriodFrames = "512";
+constexpr const char* PeriodFrames = "2048";
 
 int CannotRun(const std::string& reason) {
     const char* required = std::getenv("QUORVEL_REQUIRE_JACK");
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
         return CannotRun("jackd and jack_wait (Debian package jackd2) are not installed");
 
     TempDir scratch;
-    Background jackd({"jackd", "--no-realtime", "--sync", "--name", server, "-d", "dummy", "-r", SampleRate, "-p", PeriodFrames},
+    Background jackd({"jackd", "--no-realtime", "--name", server, "-d", "dummy", "-r", SampleRate, "-p", PeriodFrames},
                      scratch / "jackd.log");
     if (RunCommand("jack_wait -s " + ShellQuote(server) + " -w -t 10 >/dev/null", "/").code != 0)
         return CannotRun("the JACK server (jackd -d dummy) did not start: " + ReadText(scratch / "jackd.log"));

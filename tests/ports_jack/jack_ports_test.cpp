@@ -1,7 +1,7 @@
 // quorvel-convert's port commands against a JACK dummy server, with the peer
-// program as the synthesizer. Times come from the server's frame clock, and
-// every pace is checked as a lower bound within a few periods, so that a
-// slow machine makes nothing fail.
+// program as the synthesizer. Times are those the server gave the cycles
+// that carried the events, and every pace is checked as a lower bound
+// within a few periods, so that a slow machine makes nothing fail.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 const std::string Api = " --midi-api jack";
-// Frames by which a piece may seem early: the send and the cycle that
+// Periods by which a piece may seem early: the send and the cycle that
 // carries it are a period apart at most at each end, and the first piece
 // itself may be late by a period or so.
 constexpr std::int64_t TolerancePeriods = 3;
@@ -46,12 +46,13 @@ Bytes Join(const std::vector<Bytes>& messages) {
     return all;
 }
 
-// The frame at which each byte offset of the joined bytes began an event.
+// The time (microseconds of the server's cycles) at which each byte offset
+// of the joined bytes began an event.
 std::map<std::size_t, std::uint64_t> EventStarts(const PeerLog& log) {
     std::map<std::size_t, std::uint64_t> starts;
     std::size_t offset = 0;
     for (const JackEvent& e : log.events) {
-        starts.emplace(offset, e.frame);
+        starts.emplace(offset, e.usecs);
         offset += e.bytes.size();
     }
     return starts;
@@ -63,8 +64,8 @@ std::map<std::size_t, std::uint64_t> EventStarts(const PeerLog& log) {
 // one piece shortens its gap to the next without any fault of the pace.
 void ExpectPace(const PeerLog& log, const std::vector<std::size_t>& pieces, double rate, double pauseMs) {
     const auto starts = EventStarts(log);
-    const double hz = log.rate;
-    const double tolerance = TolerancePeriods * static_cast<double>(log.period);
+    constexpr double hz = 1e6;  // the times are in microseconds
+    const double tolerance = TolerancePeriods * static_cast<double>(log.period) / log.rate * hz;
     std::size_t offset = 0;
     std::uint64_t first = 0;
     double least = 0;
@@ -155,7 +156,7 @@ TEST(JackPorts, MessagesLongerThanAPortBufferArriveWhole) {
 class SampleSend : public ::testing::TestWithParam<std::string> {};
 
 // Every sample dump, byte for byte from its first F0, at a fast rate whose
-// pace still shows in the frame times.
+// pace still shows in the event times.
 TEST_P(SampleSend, ArrivesByteForByteAtTheAskedRate) {
     REQUIRE_SAMPLES();
     constexpr int Rate = 400000;

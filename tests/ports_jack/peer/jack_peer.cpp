@@ -8,7 +8,10 @@
 // "out" is connected and AFTER bytes have arrived at "in" (a request), in
 // events of PIECE bytes, a few a cycle, so that a message longer than a
 // port buffer goes over several cycles. It runs until SIGTERM or SIGINT,
-// then writes LOG: "rate R period P", then "FRAME HEX HEX ..." per event.
+// then writes LOG: "rate R period P", then "FRAME USECS HEX HEX ..." per
+// event: its frame time, and the time in microseconds the server gave its
+// cycle (the dummy back end's frame count falls behind when a busy machine
+// runs its cycles late; the cycle's time does not).
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -32,6 +35,7 @@ constexpr int PiecesPerCycle = 3;
 
 struct Event {
     jack_nframes_t frame;
+    jack_time_t usecs;
     std::vector<unsigned char> bytes;
 };
 
@@ -50,7 +54,11 @@ struct Peer {
 
 int Process(jack_nframes_t frames, void* arg) {
     Peer& peer = *static_cast<Peer*>(arg);
-    const jack_nframes_t cycleStart = jack_last_frame_time(peer.client);
+    jack_nframes_t cycleStart = 0;
+    jack_time_t cycleUsecs = 0;
+    jack_time_t nextUsecs = 0;
+    float periodUsecs = 0;
+    jack_get_cycle_times(peer.client, &cycleStart, &cycleUsecs, &nextUsecs, &periodUsecs);
     void* inBuffer = jack_port_get_buffer(peer.in, frames);
     const std::uint32_t count = jack_midi_get_event_count(inBuffer);
     std::size_t received = 0;
@@ -59,7 +67,8 @@ int Process(jack_nframes_t frames, void* arg) {
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, inBuffer, i) != 0) continue;
-            peer.events.push_back({cycleStart + event.time, {event.buffer, event.buffer + event.size}});
+            const auto offset = static_cast<jack_time_t>(event.time * static_cast<double>(periodUsecs) / frames);
+            peer.events.push_back({cycleStart + event.time, cycleUsecs + offset, {event.buffer, event.buffer + event.size}});
             peer.received += event.size;
         }
         received = peer.received;
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
     std::ofstream log(argv[2]);
     log << "rate " << jack_get_sample_rate(peer.client) << " period " << jack_get_buffer_size(peer.client) << '\n';
     for (const Event& e : peer.events) {
-        log << e.frame;
+        log << e.frame << ' ' << e.usecs;
         char hex[4];
         for (unsigned char b : e.bytes) {
             std::snprintf(hex, sizeof hex, " %02X", b);
