@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <sstream>
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "tests/ports_jack/jack_harness.h"
@@ -58,6 +58,21 @@ std::map<std::size_t, std::uint64_t> EventStarts(const PeerLog& log) {
     return starts;
 }
 
+// True when some line of text is "KIND N: NAME" for a number N.
+bool ListsPort(const std::string& text, const std::string& kind, const std::string& name) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string head = kind + " ";
+        const std::string tail = ": " + name;
+        if (line.size() <= head.size() + tail.size() || line.compare(0, head.size(), head) != 0 ||
+            line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string number = line.substr(head.size(), line.size() - head.size() - tail.size());
+        if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+    }
+    return false;
+}
+
 // Checks that no piece (lengths in order) began before the pace allows: the
 // pieces before it on a cable of the rate, and a pause after each. Each is
 // measured from the first piece, since a stall of the machine that delays
@@ -86,8 +101,8 @@ TEST(JackPorts, ListPortsNamesThePeersPorts) {
     const CommandResult r = RunCli("--list-ports" + Api, dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("(^|\n)input [0-9]+: lister:out\n"))) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("(^|\n)output [0-9]+: lister:in\n"))) << r.out;
+    EXPECT_TRUE(ListsPort(r.out, "input", "lister:out")) << r.out;
+    EXPECT_TRUE(ListsPort(r.out, "output", "lister:in")) << r.out;
 }
 
 TEST(JackPorts, WithoutAnAlsaSequencerTheFirstSystemThatWorksIsJack) {

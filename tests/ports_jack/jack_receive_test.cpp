@@ -6,7 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "tests/ports_jack/jack_harness.h"
@@ -143,9 +143,12 @@ TEST(SendErrors, CtrlCStopsAfterTheMessageBeingSent) {
     ::kill(cli->Pid(), SIGINT);
     EXPECT_EQ(cli->Wait(30), 1);
     const std::string err = ReadText(send.dir / "stderr");
-    std::smatch sent;
-    ASSERT_TRUE(std::regex_search(err, sent, std::regex("Stopped by Ctrl-C after ([0-9]+) of 8 messages"))) << err;
-    const std::size_t whole = std::stoul(sent[1]);
+    const std::string said = "quorvel-convert: Stopped by Ctrl-C after ";
+    ASSERT_EQ(err.rfind(said, 0), 0u) << err;
+    std::size_t whole = 0;
+    std::string rest;
+    std::istringstream(err.substr(said.size())) >> whole >> rest;
+    EXPECT_THAT(err.substr(said.size()), HasSubstr(" of 8 messages (")) << err;
     EXPECT_GE(whole, 1u);
     EXPECT_LT(whole, 8u);
     const std::vector<Bytes> first(send.messages.begin(), send.messages.begin() + static_cast<std::ptrdiff_t>(whole));
