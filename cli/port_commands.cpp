@@ -1,0 +1,242 @@
+#include "cli/port_commands.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cli/message_text.h"
+#include "cli/port_files.h"
+#include "cli/progress_line.h"
+#include "cli/stop_on_interrupt.h"
+#include "midi/port_choice.h"
+#include "midi/port_system.h"
+#include "platform/file_io.h"
+
+namespace quorvel {
+namespace {
+
+using midi::Bytes;
+
+constexpr std::string_view Prefix = "quorvel-convert: ";
+// A send the pace makes longer than this shows its progress.
+constexpr midi::Duration ProgressThreshold = std::chrono::seconds(1);
+
+// Prints a message, a line of stderr for each of its lines; the names it
+// may quote keep their line breaks escaped.
+void Report(std::ostream& err, const std::string& text, const std::vector<std::string>& names = {}) {
+    for (const std::string& line : MessageLines(text, names)) err << Prefix << line << '\n';
+    err.flush();
+}
+
+std::unique_ptr<midi::MidiSystem> OpenSystem(const PortSettings& settings, std::ostream& err) {
+    std::string reason;
+    auto system = midi::OpenMidiSystem(settings.midiApi, reason);
+    if (!system) Report(err, reason);
+    return system;
+}
+
+// The messages of every file, or false once any could not be read (each
+// problem printed).
+bool ReadAll(const std::vector<std::string>& files, std::vector<Bytes>& messages, std::ostream& err) {
+    bool ok = true;
+    for (const std::string& file : files) {
+        std::vector<std::string> errors;
+        const std::size_t before = messages.size();
+        if (ReadFileMessages(file, messages, errors)) {
+            if (messages.size() == before) Report(err, "File " + file + " holds no sysex message", {file});
+            continue;
+        }
+        ok = false;
+        const std::string name = std::filesystem::path(file).filename().string();
+        for (const std::string& e : errors) {
+            Report(err, e, {file, name});
+            if (e.find(name) == std::string::npos) Report(err, "while reading " + file, {file});
+        }
+    }
+    return ok;
+}
+
+std::string Count(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string HowFar(const midi::SendProgress& p) {
+    return std::to_string(p.messagesSent) + " of " + Count(p.messagesTotal, "message", "messages") + " (" +
+           std::to_string(p.bytesSent) + " of " + Count(p.bytesTotal, "byte", "bytes") + ")";
+}
+
+// Sends messages to an open port at the settings' pace, with a progress line
+// for a long send. True when every message went; otherwise the line that
+// says how far it got is printed.
+bool SendPaced(const PortSettings& settings, midi::OutputPort& port, const std::string& portName,
+               const std::vector<Bytes>& messages, const StopOnInterrupt& stop, std::ostream& err) {
+    midi::SteadyClock clock;
+    ProgressLine line(err, ::isatty(STDERR_FILENO) == 1, clock);
+    const bool showProgress = !settings.quiet && midi::PlannedDuration(messages, settings.pacing) > ProgressThreshold;
+    midi::PacedSender sender(port, clock, settings.pacing, &stop.Flag());
+    const midi::SendOutcome outcome = sender.Send(messages, [&](const midi::SendProgress& progress) {
+        if (showProgress) line.Update(progress);
+    });
+    line.End();
+    switch (outcome.result) {
+        case midi::SendOutcome::Result::Sent:
+            return true;
+        case midi::SendOutcome::Result::Stopped:
+            Report(err, "Stopped by Ctrl-C after " + HowFar(outcome.progress));
+            return false;
+        case midi::SendOutcome::Result::Failed:
+            Report(err, "Sending to " + portName + " failed after " + HowFar(outcome.progress) + ": " + outcome.reason,
+                   {portName});
+            return false;
+    }
+    return false;
+}
+
+std::optional<std::string> Choose(const std::vector<std::string>& names, const std::string& text, const char* kind,
+                                  std::ostream& err) {
+    std::string reason;
+    auto name = midi::ChoosePort(names, text, kind, reason);
+    if (!name) Report(err, reason, {text});
+    return name;
+}
+
+std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std::string& text,
+                                             std::string& portName, std::ostream& err) {
+    midi::PortNames ports;
+    std::string reason;
+    if (!system.ListPorts(ports, reason)) {
+        Report(err, "The " + system.Name() + " ports cannot be listed: " + reason);
+        return nullptr;
+    }
+    const auto name = Choose(ports.outputs, text, "output", err);
+    if (!name) return nullptr;
+    portName = *name;
+    auto port = system.OpenOutput(*name, reason);
+    if (!port) Report(err, "Cannot open the output port " + *name + ": " + reason, {*name});
+    return port;
+}
+
+// The line for a message that came without its F7.
+std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& message) {
+    std::string head;
+    constexpr std::size_t ShownBytes = 4;
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < message.bytes.size() && i < ShownBytes; ++i) {
+        if (i > 0) head += ' ';
+        head += Digits[message.bytes[i] >> 4];
+        head += Digits[message.bytes[i] & 0xF];
+    }
+    if (message.bytes.size() > ShownBytes) head += " ...";
+    return "Message " + std::to_string(index + 1) + " (" + head + ") ended without its F7 after " +
+           Count(static_cast<std::int64_t>(message.bytes.size()), "byte", "bytes") + "; it is kept as it came";
+}
+
+}  // namespace
+
+ExitCode RunListPorts(const PortSettings& settings, std::ostream& out, std::ostream& err) {
+    auto system = OpenSystem(settings, err);
+    if (!system) return ExitCode::Problem;
+    midi::PortNames ports;
+    std::string reason;
+    if (!system->ListPorts(ports, reason)) {
+        Report(err, "The " + system->Name() + " ports cannot be listed: " + reason);
+        return ExitCode::Problem;
+    }
+    for (std::size_t i = 0; i < ports.inputs.size(); ++i)
+        out << "input " << i << ": " << EscapeControls(ports.inputs[i]) << '\n';
+    for (std::size_t i = 0; i < ports.outputs.size(); ++i)
+        out << "output " << i << ": " << EscapeControls(ports.outputs[i]) << '\n';
+    if (ports.inputs.empty() && ports.outputs.empty()) Report(err, "The " + system->Name() + " MIDI system has no ports");
+    return ExitCode::Converted;
+}
+
+ExitCode RunSend(const PortSettings& settings, const std::string& port, const std::vector<std::string>& files,
+                 std::ostream& err) {
+    std::vector<Bytes> messages;
+    if (!ReadAll(files, messages, err)) return ExitCode::Problem;
+    if (messages.empty()) {
+        Report(err, "Nothing was sent: no file holds a sysex message");
+        return ExitCode::Problem;
+    }
+    auto system = OpenSystem(settings, err);
+    if (!system) return ExitCode::Problem;
+    std::string portName;
+    auto output = OpenOutput(*system, port, portName, err);
+    if (!output) return ExitCode::Problem;
+    const StopOnInterrupt stop;
+    return SendPaced(settings, *output, portName, messages, stop, err) ? ExitCode::Converted : ExitCode::Problem;
+}
+
+ExitCode RunReceive(const PortSettings& settings, const std::string& port, const std::string& file,
+                    const std::optional<std::string>& request, const std::optional<std::string>& requestPort,
+                    std::ostream& err) {
+    std::vector<Bytes> requestMessages;
+    if (request && !ReadAll({*request}, requestMessages, err)) return ExitCode::Problem;
+    {
+        // A file that cannot be written is told before the dump, not after.
+        AtomicFileWriter probe(file);
+        if (!probe.Open()) {
+            Report(err, "Failed to Open File to write\n" + file + "\n" + probe.Reason(), {file});
+            return ExitCode::Problem;
+        }
+    }
+    auto system = OpenSystem(settings, err);
+    if (!system) return ExitCode::Problem;
+    midi::PortNames ports;
+    std::string reason;
+    if (!system->ListPorts(ports, reason)) {
+        Report(err, "The " + system->Name() + " ports cannot be listed: " + reason);
+        return ExitCode::Problem;
+    }
+    const auto inputName = Choose(ports.inputs, port, "input", err);
+    if (!inputName) return ExitCode::Problem;
+
+    midi::SteadyClock clock;
+    midi::Recorder recorder(clock);
+    auto input = system->OpenInput(*inputName, recorder.Callback(), reason);
+    if (!input) {
+        Report(err, "Cannot open the input port " + *inputName + ": " + reason, {*inputName});
+        return ExitCode::Problem;
+    }
+    const StopOnInterrupt stop;
+    if (!requestMessages.empty()) {
+        std::string outputName;
+        auto output = OpenOutput(*system, requestPort.value_or(port), outputName, err);
+        if (!output) return ExitCode::Problem;
+        if (!SendPaced(settings, *output, outputName, requestMessages, stop, err)) return ExitCode::Problem;
+    }
+
+    const midi::RecordEnd end = recorder.Wait(settings.limits, input.get(), &stop.Flag(), reason);
+    input.reset();
+    const std::vector<midi::ReceivedMessage> messages = recorder.Messages();
+    if (end == midi::RecordEnd::PortGone) {
+        Report(err, reason + " while receiving; nothing was written to " + file, {*inputName, file});
+        return ExitCode::Problem;
+    }
+    if (messages.empty()) {
+        if (end == midi::RecordEnd::Stopped)
+            Report(err, "Stopped by Ctrl-C: nothing was received from " + *inputName, {*inputName});
+        else
+            Report(err, "Nothing was received from " + *inputName + " before the timeout", {*inputName});
+        return ExitCode::Problem;
+    }
+    bool whole = true;
+    midi::Bytes dump;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
+        if (messages[i].complete) continue;
+        Report(err, IncompleteLine(i, messages[i]));
+        whole = false;
+    }
+    std::string error;
+    if (!WriteReceivedFile(file, dump, error)) {
+        Report(err, error, {file});
+        return ExitCode::Problem;
+    }
+    if (end == midi::RecordEnd::Stopped)
+        Report(err, "Stopped by Ctrl-C: " + Count(static_cast<std::int64_t>(messages.size()), "message", "messages") +
+                        " written to " + file, {file});
+    return whole ? ExitCode::Converted : ExitCode::Problem;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,77 @@
+#pragma once
+// The port layer's face: a MIDI system (the ALSA sequencer, JACK, a platform's
+// own) with its ports listed, an output opened to send bytes and an input
+// opened to receive them. The pacing, the recording and the command line see
+// only this, so that their logic runs in tests on fakes, without a system.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel::midi {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Ports by the direction the program uses them in: inputs it receives from
+// (another program's or a device's outputs), outputs it sends to.
+struct PortNames {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+// An open connection to another program's or a device's input.
+class OutputPort {
+public:
+    virtual ~OutputPort() = default;
+    // The most bytes one Send takes; the sender splits longer pieces. The
+    // system delivers each Send as one event, so a piece split here is sent
+    // as several events that a receiver joins.
+    virtual std::size_t LargestSend() const = 0;
+    // Hands the bytes to the system; false with the reason when it refuses.
+    virtual bool Send(const std::uint8_t* bytes, std::size_t count, std::string& reason) = 0;
+    // False, with the reason, once the port the output was opened to is gone.
+    virtual bool StillThere(std::string& reason) = 0;
+    // Waits until the bytes sent have left the program; false with a reason.
+    virtual bool Finish(std::string& reason) = 0;
+};
+
+// Bytes as the system hands them over: a whole message or part of one. Runs
+// on the system's own thread.
+using ReceiveCallback = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+
+// An open connection from another program's or a device's output; the
+// callback gets what arrives until the object goes.
+class InputPort {
+public:
+    virtual ~InputPort() = default;
+    // False, with the reason, once the port the input was opened to is gone.
+    virtual bool StillThere(std::string& reason) = 0;
+};
+
+class MidiSystem {
+public:
+    virtual ~MidiSystem() = default;
+    // The system's name as --midi-api takes it ("alsa", "jack").
+    virtual std::string Name() const = 0;
+    // False, with the reason, when the system cannot tell its ports.
+    virtual bool ListPorts(PortNames& ports, std::string& reason) = 0;
+    // The output or input port of that exact name; nothing, with the
+    // reason, when it is not there or cannot be opened. An input delivers
+    // sysex and every other message but clock and active sensing.
+    virtual std::unique_ptr<OutputPort> OpenOutput(const std::string& name, std::string& reason) = 0;
+    virtual std::unique_ptr<InputPort> OpenInput(const std::string& name, ReceiveCallback callback,
+                                                 std::string& reason) = 0;
+};
+
+// The names of the systems this build can use, in the order they are tried.
+std::vector<std::string> MidiSystemNames();
+
+// The named system, or the first of MidiSystemNames that works on this
+// machine when name is empty; nothing, with every system's reason, when none
+// works (or the name is not one of them).
+std::unique_ptr<MidiSystem> OpenMidiSystem(const std::string& name, std::string& reason);
+
+}  // namespace quorvel::midi

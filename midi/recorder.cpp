@@ -1,0 +1,48 @@
+#include "midi/recorder.h"
+
+namespace quorvel::midi {
+namespace {
+
+// How often the wait looks at the time, the stop flag and the port.
+constexpr Duration PollInterval = std::chrono::milliseconds(10);
+constexpr Duration PortCheckInterval = std::chrono::milliseconds(200);
+
+}  // namespace
+
+ReceiveCallback Recorder::Callback() {
+    return [this](const std::uint8_t* bytes, std::size_t count) { Take(bytes, count); };
+}
+
+void Recorder::Take(const std::uint8_t* bytes, std::size_t count) {
+    const Duration now = clock_.Now();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (assembler_.Add(bytes, count) > 0) lastByte_ = now;
+}
+
+RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std::atomic<bool>* stop,
+                         std::string& reason) {
+    const Duration start = clock_.Now();
+    Duration lastCheck = start;
+    while (true) {
+        if (stop && stop->load()) return RecordEnd::Stopped;
+        const Duration now = clock_.Now();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (assembler_.Started() && now - lastByte_ >= limits.idle) return RecordEnd::Idle;
+        }
+        if (limits.timeout > Duration::zero() && now - start >= limits.timeout) return RecordEnd::TimedOut;
+        if (port && now - lastCheck >= PortCheckInterval) {
+            lastCheck = now;
+            if (!port->StillThere(reason)) return RecordEnd::PortGone;
+        }
+        clock_.SleepFor(PollInterval);
+    }
+}
+
+std::vector<ReceivedMessage> Recorder::Messages() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    assembler_.Finish();
+    return assembler_.Messages();
+}
+
+}  // namespace quorvel::midi
