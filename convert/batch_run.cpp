@@ -268,7 +268,7 @@ void ConversionJob::WriteOutputFile(const BatchFile& file) {
     if (outputCommitted_) return;
     // A hex text fails as saving its lines would; the other types with the box.
     const std::string& reason = output->Reason();
-    if (file.type && file.type->type == ctSysexToText)
+    if (file.type && file.type->savedAsText)
         throw EFCreateError("Cannot create file \"" + file.outputPath + "\". " + reason);
     ErrorText = "Failed to Open File to write\n" + file.outputPath;
     host_.ShowErrorBox(ErrorText, reason);

@@ -63,7 +63,7 @@ CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<
             CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false);
             break;
         case CheckForm::HexText:
-            CheckHexText(job, report, findings, type == ctTextToMidi);
+            CheckHexText(job, report, findings, type && Row(*type).otherMidiKept);
             break;
         case CheckForm::Unknown:
             findings.Add("unknown-form", -1, [](const PlaceName&) {

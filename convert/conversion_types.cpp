@@ -42,15 +42,15 @@ constexpr std::string_view TextFilter = "Text files (*.txt)|*.TXT";
 // The captions are the program's own texts, spelling included.
 constexpr std::array<ConversionTypeRow, ConversionTypeCount> Rows{{
     {ctMidiToSysex, "Midi To Sysex", "Midi (SMF) to Syex", "midi-to-sysex", MidiFilter, "Mid", "*.Mid", "SYX",
-     SourceForm::MidiFile, true, true, MidiToSysex},
+     SourceForm::MidiFile, true, true, false, false, MidiToSysex},
     {ctSysexToMidi, "Sysex To Midi", "Sysex to Midi (SMF)", "sysex-to-midi", SysexFilter, "Syx", "*.Syx", "MID",
-     SourceForm::SysexDump, true, false, SysexToMidi},
+     SourceForm::SysexDump, true, false, false, false, SysexToMidi},
     {ctSysexToText, "Sysex To Text", "Sysex to Text", "sysex-to-text", SysexFilter, "Syx", "*.Syx", "TXT",
-     SourceForm::SysexDump, false, true, SysexToText},
+     SourceForm::SysexDump, false, true, true, false, SysexToText},
     {ctTextToSysex, "Text To Sysex", "Text to Sysex", "text-to-sysex", TextFilter, "Txt", "*.Txt", "SYX",
-     SourceForm::HexText, false, false, TextToSysex},
+     SourceForm::HexText, false, false, false, false, TextToSysex},
     {ctTextToMidi, "Text to Midi", "Text to Midi (SMF)", "text-to-midi", TextFilter, "Txt", "*.Txt", "MID",
-     SourceForm::HexText, false, false, TextToMidi},
+     SourceForm::HexText, false, false, false, true, TextToMidi},
 }};
 
 }  // namespace

@@ -43,6 +43,13 @@ struct ConversionTypeRow {
     // file's track length) or a later byte of the input can still void it
     // (a malformed pair), so a stream gets the output only once it is whole.
     bool outputFinalAsMade;
+    // True: the output is text saved as lines, and a file that cannot be
+    // written raises as a failed save does, which ends the run; false: the
+    // error box, and the run goes on.
+    bool savedAsText;
+    // True: bytes outside sysex messages are other MIDI messages of the
+    // output (Text to Midi), not stray bytes.
+    bool otherMidiKept;
     // Converts the job's input into its output (OutBuf, OutLen and the
     // output's writer); false when the input gets no output at all.
     bool (*convert)(ConversionJob& job, PieceReader& input);
