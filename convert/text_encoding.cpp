@@ -60,9 +60,10 @@ std::int64_t TextDecoder::Decode(std::uint8_t* text, std::int64_t count, bool at
 
 std::int64_t TextDecoder::DecodeUtf16(std::uint8_t* text, std::int64_t count, bool atEnd) {
     const std::int64_t total = carried_ + count;
+    if (total == 0) return 0;  // a mark and nothing after it
     if (units_.size() < total) units_.Allocate(total);
-    std::memcpy(units_.data(), carry_, static_cast<std::size_t>(carried_));
-    std::memcpy(units_.data() + carried_, text, static_cast<std::size_t>(count));
+    if (carried_ > 0) std::memcpy(units_.data(), carry_, static_cast<std::size_t>(carried_));
+    if (count > 0) std::memcpy(units_.data() + carried_, text, static_cast<std::size_t>(count));
     const std::uint8_t* in = units_.data();
     const bool little = form_ == Form::Utf16Little;
     auto unitAt = [&](std::int64_t i) -> std::uint32_t {

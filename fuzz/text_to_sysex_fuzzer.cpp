@@ -1,6 +1,7 @@
 // Text to Sysex on any text: the bytes, and the message at a malformed pair,
 // are those the grammar gives; the output never exceeds half the input.
 
+#include "convert/text_encoding.h"
 #include "fuzz/fuzz_job.h"
 #include "fuzz/hex_grammar.h"
 #include "platform/exceptions.h"
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EConvertError& e) {
         error = e.what();
     }
-    HexReading expected = ReadHexText(std::string_view(reinterpret_cast<const char*>(data), size));
+    // The grammar reads characters: a byte-order mark and UTF-16 are the
+    // decoder's business, which its own tests cover.
+    HexReading expected = ReadHexText(DecodeText(std::string_view(reinterpret_cast<const char*>(data), size)));
     // An exception's text is a C string: a NUL in the pair ends the message
     // there, in every front end alike.
     if (expected.error) expected.error = std::string(expected.error->c_str());
