@@ -121,12 +121,25 @@ struct SlowSend {
     }
 };
 
+// Whether the sender has connected to the peer's port within 10 s. The tests
+// act once it has, however long a busy machine takes to start the sender: a
+// fixed wait raced with the connection.
+bool SenderConnected(const std::string& port) {
+    for (int i = 0; i < 100; ++i) {
+        if (RunCommand("jack_lsp -c " + ShellQuote(port), "/").out.find("quorvel-convert") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 TEST(SendErrors, APortThatVanishesEndsTheSend) {
     SlowSend send;
     Peer peer("vanishing");
     ASSERT_TRUE(peer.Ready());
     auto cli = send.Start("vanishing:in");
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(SenderConnected("vanishing:in"));
+    std::this_thread::sleep_for(200ms);
     peer.Vanish();
     EXPECT_EQ(cli->Wait(30), 1);
     const std::string err = ReadText(send.dir / "stderr");
@@ -139,7 +152,8 @@ TEST(SendErrors, CtrlCStopsAfterTheMessageBeingSent) {
     Peer peer("stopper");
     ASSERT_TRUE(peer.Ready());
     auto cli = send.Start("stopper:in");
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(SenderConnected("stopper:in"));
+    std::this_thread::sleep_for(700ms);  // a message takes about 400 ms
     ::kill(cli->Pid(), SIGINT);
     EXPECT_EQ(cli->Wait(30), 1);
     const std::string err = ReadText(send.dir / "stderr");
