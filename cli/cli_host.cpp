@@ -1,8 +1,11 @@
 #include "cli/cli_host.h"
 
+#include <exception>
 #include <filesystem>
+#include <new>
 
 #include "cli/message_text.h"
+#include "platform/exceptions.h"
 
 namespace quorvel {
 namespace {
@@ -72,6 +75,20 @@ void CliHost::ShowPlainMessage(const std::string& text) { Report(text, true); }
 
 void CliHost::ShowErrorBox(const std::string& text, const std::string& detail) {
     Report(detail.empty() ? text : text + "\n" + detail, true);
+}
+
+bool CliHost::Run(const std::function<void()>& batch) {
+    try {
+        batch();
+    } catch (const std::bad_alloc&) {
+        ReportException("Out of memory");
+    } catch (const Exception& e) {
+        ReportException(e.Message());
+    } catch (const std::exception& e) {
+        ReportException(e.what());
+    }
+    FinishRun();
+    return !SawProblem();
 }
 
 void CliHost::FinishRun() {

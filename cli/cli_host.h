@@ -3,6 +3,7 @@
 // named in the arguments, and every box becomes lines on the error stream.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // After the run: when it ended before its last file's turn was over, one
     // line names the files that were not converted.
     void FinishRun();
+    // Runs a batch, reports the exception that ends it early, then finishes
+    // the run. True when no message was printed.
+    bool Run(const std::function<void()>& batch);
     // True once any message was printed.
     bool SawProblem() const { return sawProblem_; }
 

@@ -96,17 +96,8 @@ int Convert(TConversionType type, const std::string& inputDir, const std::string
     CliHost host(type, inputDir, outputDir, options.files, options.verbose, std::cerr);
     ConversionJob job(host);
     job.BaseCaption = std::string(Row(type).caption);
-    try {
-        job.bOpenFilesClick();
-    } catch (const std::bad_alloc&) {
-        host.ReportException("Out of memory");
-    } catch (const Exception& e) {
-        host.ReportException(e.Message());
-    } catch (const std::exception& e) {
-        host.ReportException(e.what());
-    }
-    host.FinishRun();
-    return Exit(host.SawProblem() ? ExitCode::Problem : ExitCode::Converted);
+    const bool clean = host.Run([&] { job.bOpenFilesClick(); });
+    return Exit(clean ? ExitCode::Converted : ExitCode::Problem);
 }
 
 // The numbers of the port options, checked as text with a message of our

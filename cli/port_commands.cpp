@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "cli/message_text.h"
 #include "cli/port_files.h"
@@ -100,17 +101,24 @@ std::optional<std::string> Choose(const std::vector<std::string>& names, const s
     return name;
 }
 
-std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std::string& text,
-                                             std::string& portName, std::ostream& err) {
+// The ports of the system, or nothing with the reason reported.
+std::optional<midi::PortNames> ListedPorts(midi::MidiSystem& system, std::ostream& err) {
     midi::PortNames ports;
     std::string reason;
-    if (!system.ListPorts(ports, reason)) {
-        Report(err, "The " + system.Name() + " ports cannot be listed: " + reason);
-        return nullptr;
-    }
+    if (system.ListPorts(ports, reason)) return ports;
+    Report(err, "The " + system.Name() + " ports cannot be listed: " + reason);
+    return std::nullopt;
+}
+
+std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std::string& text,
+                                             std::string& portName, std::ostream& err) {
+    const auto listed = ListedPorts(system, err);
+    if (!listed) return nullptr;
+    const midi::PortNames& ports = *listed;
     const auto name = Choose(ports.outputs, text, "output", err);
     if (!name) return nullptr;
     portName = *name;
+    std::string reason;
     auto port = system.OpenOutput(*name, reason);
     if (!port) Report(err, "Cannot open the output port " + *name + ": " + reason, {*name});
     return port;
@@ -136,12 +144,9 @@ std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& messa
 ExitCode RunListPorts(const PortSettings& settings, std::ostream& out, std::ostream& err) {
     auto system = OpenSystem(settings, err);
     if (!system) return ExitCode::Problem;
-    midi::PortNames ports;
-    std::string reason;
-    if (!system->ListPorts(ports, reason)) {
-        Report(err, "The " + system->Name() + " ports cannot be listed: " + reason);
-        return ExitCode::Problem;
-    }
+    const auto listed = ListedPorts(*system, err);
+    if (!listed) return ExitCode::Problem;
+    const midi::PortNames& ports = *listed;
     for (std::size_t i = 0; i < ports.inputs.size(); ++i)
         out << "input " << i << ": " << EscapeControls(ports.inputs[i]) << '\n';
     for (std::size_t i = 0; i < ports.outputs.size(); ++i)
@@ -182,17 +187,15 @@ ExitCode RunReceive(const PortSettings& settings, const std::string& port, const
     }
     auto system = OpenSystem(settings, err);
     if (!system) return ExitCode::Problem;
-    midi::PortNames ports;
-    std::string reason;
-    if (!system->ListPorts(ports, reason)) {
-        Report(err, "The " + system->Name() + " ports cannot be listed: " + reason);
-        return ExitCode::Problem;
-    }
+    const auto listed = ListedPorts(*system, err);
+    if (!listed) return ExitCode::Problem;
+    const midi::PortNames& ports = *listed;
     const auto inputName = Choose(ports.inputs, port, "input", err);
     if (!inputName) return ExitCode::Problem;
 
     midi::SteadyClock clock;
     midi::Recorder recorder(clock);
+    std::string reason;
     auto input = system->OpenInput(*inputName, recorder.Callback(), reason);
     if (!input) {
         Report(err, "Cannot open the input port " + *inputName + ": " + reason, {*inputName});

@@ -7,6 +7,7 @@
 
 #include "convert/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/silent_host.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
 
@@ -25,28 +26,14 @@ FileKind KindOf(const std::string& path) {
 }
 
 // A host that keeps every box the converters show, as the errors of the file.
-class RecordingHost : public BatchHost {
+class RecordingHost : public SilentHost {
 public:
-    class NoDialog : public TOpenDialog {
-    public:
-        bool Execute() override { return false; }
-    };
-
     std::vector<std::string> messages;
 
-    TOpenDialog& OpenDialog() override { return dialog_; }
-    std::string InputFolderText() override { return {}; }
-    std::string OutputFolderText() override { return {}; }
-    int ConversionTypeIndex() override { return -1; }
-    void SetCaption(const std::string&) override {}
-    void EnableTimer() override {}
     void ShowPlainMessage(const std::string& text) override { messages.push_back(text); }
     void ShowErrorBox(const std::string& text, const std::string& detail) override {
         messages.push_back(detail.empty() ? text : text + "\n" + detail);
     }
-
-private:
-    NoDialog dialog_;
 };
 
 // The bytes cut at every F0; bytes before the first F0 belong to no message.

@@ -37,17 +37,8 @@ int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, c
     }
     InputSource input(opened);
     StreamWriter output(STDOUT_FILENO, !Row(type).outputFinalAsMade);
-    try {
-        job.ConvertToTarget(path, input, output, outputName);
-    } catch (const std::bad_alloc&) {
-        host.ReportException("Out of memory");
-    } catch (const Exception& e) {
-        host.ReportException(e.Message());
-    } catch (const std::exception& e) {
-        host.ReportException(e.what());
-    }
-    host.FinishRun();
-    return static_cast<int>(host.SawProblem() ? ExitCode::Problem : ExitCode::Converted);
+    const bool clean = host.Run([&] { job.ConvertToTarget(path, input, output, outputName); });
+    return static_cast<int>(clean ? ExitCode::Converted : ExitCode::Problem);
 }
 
 }  // namespace quorvel

@@ -92,15 +92,7 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
         AtomicFileWriter output(file.outputPath);
         if (!host_.OutputFolderText().empty()) output.Open();
 
-        // A run that an exception leaves keeps no file-sized buffers alive,
-        // and no temporary file.
-        struct Release {
-            ConversionJob& job;
-            ~Release() {
-                job.Out.Start(nullptr);
-                job.ReleaseBuffers();
-            }
-        } release{*this};
+        const FileTurnEnd turnEnd{*this};
 
         InputSource input(opened);
         outputCommitted_ = false;
@@ -131,13 +123,7 @@ bool ConversionJob::ConvertToTarget(const std::string& inputPath, InputSource& i
     FileName = NameWithoutFolder(inputPath);
     host_.SetCaption(BaseCaption + " - Reading " + FileName);
     host_.FileStarted(0, inputPath, outputName);
-    struct Release {
-        ConversionJob& job;
-        ~Release() {
-            job.Out.Start(nullptr);
-            job.ReleaseBuffers();
-        }
-    } release{*this};
+    const FileTurnEnd turnEnd{*this};
 
     outputCommitted_ = false;
     bool produced = true;

@@ -34,9 +34,9 @@ std::string OneLine(const std::string& text) {
 
 class ScanJudge : public SmfScanObserver {
 public:
-    ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings, const MessageWatch* messages)
+    ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings)
         : extracted(static_cast<std::size_t>(job.InLen)), steppedOver(static_cast<std::size_t>(job.InLen)),
-          job_(job), in_(job.InBuf.data()), report_(report), findings_(findings), messages_(messages) {}
+          job_(job), in_(job.InBuf.data()), report_(report), findings_(findings) {}
 
     // One bit a byte of the file: the F0 of each message the scan extracts,
     // and each F0 it steps over after a message.
@@ -73,7 +73,6 @@ public:
         if (m_.complete && m_.size == 2) {
             findings_.Add("empty-message", m_.start, [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
         }
-        if (messages_) (*messages_)(m_.start, m_.size);
     }
 
     bool SawMessage() const { return seen_; }
@@ -160,7 +159,6 @@ private:
     const std::uint8_t* in_;
     CheckReport& report_;
     Findings& findings_;
-    const MessageWatch* messages_;
     Message m_;
     bool open_ = false;
     bool seen_ = false;
@@ -213,14 +211,13 @@ void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, Chec
 
 }  // namespace
 
-void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings,
-                  const MessageWatch* extracted) {
+void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings) {
     if (job.HeaderTag != MidiHeaderTag) {
         findings.Add("unknown-form", -1, [text = "File " + std::string(name) + " is NOT a Standard Midi File."](
                                                 const PlaceName&) { return text; });
         return;
     }
-    ScanJudge judge(job, report, findings, extracted);
+    ScanJudge judge(job, report, findings);
     // Only the judging needs the bytes, so the output is not kept.
     job.Out.Discard();
     job.SkipToFirstSysex(&judge);

@@ -173,6 +173,15 @@ private:
     // may be written.
     std::string RefuseOutput(const BatchFile& file, const std::map<FileIdentity, std::string>& written) const;
     void ReleaseBuffers();
+    // At the end of a file's turn, also when an exception ends it, no
+    // file-sized buffer stays alive and the output drops its target.
+    struct FileTurnEnd {
+        ConversionJob& job;
+        ~FileTurnEnd() {
+            job.Out.Start(nullptr);
+            job.ReleaseBuffers();
+        }
+    };
 
     BatchHost& host_;
     // False when the last quantity read ran into the end of the data.

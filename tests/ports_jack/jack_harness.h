@@ -72,6 +72,21 @@ private:
     bool ready_ = false;
 };
 
+// A sysex message of size bytes: F0, data bytes counting up from seed, F7.
+inline Bytes Message(std::size_t size, std::uint8_t seed) {
+    Bytes m(size);
+    for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<std::uint8_t>((seed + i) & 0x7F);
+    m.front() = 0xF0;
+    m.back() = 0xF7;
+    return m;
+}
+
+inline Bytes Join(const std::vector<Bytes>& messages) {
+    Bytes all;
+    for (const Bytes& m : messages) all.insert(all.end(), m.begin(), m.end());
+    return all;
+}
+
 // The server's name, set as JACK_DEFAULT_SERVER for every program started.
 const std::string& JackServerName();
 

@@ -31,21 +31,6 @@ const std::string Api = " --midi-api jack";
 constexpr std::int64_t TolerancePeriods = 3;
 
 
-// A sysex message of size bytes: F0, a count of data bytes, F7.
-Bytes Message(std::size_t size, std::uint8_t seed) {
-    Bytes m(size);
-    for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<std::uint8_t>((seed + i) & 0x7F);
-    m.front() = 0xF0;
-    m.back() = 0xF7;
-    return m;
-}
-
-Bytes Join(const std::vector<Bytes>& messages) {
-    Bytes all;
-    for (const Bytes& m : messages) all.insert(all.end(), m.begin(), m.end());
-    return all;
-}
-
 // The time (microseconds of the server's cycles) at which each byte offset
 // of the joined bytes began an event.
 std::map<std::size_t, std::uint64_t> EventStarts(const PeerLog& log) {

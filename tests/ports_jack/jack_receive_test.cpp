@@ -20,19 +20,6 @@ using namespace std::chrono_literals;
 
 const std::string Api = " --midi-api jack";
 
-Bytes Message(std::size_t size, std::uint8_t seed) {
-    Bytes m(size);
-    for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<std::uint8_t>((seed + i) & 0x7F);
-    m.front() = 0xF0;
-    m.back() = 0xF7;
-    return m;
-}
-
-Bytes Join(const std::vector<Bytes>& messages) {
-    Bytes all;
-    for (const Bytes& m : messages) all.insert(all.end(), m.begin(), m.end());
-    return all;
-}
 
 // F0 7E 7F 06 01 F7: identity request, to all devices.
 const Bytes Request = Hex("F0 7E 7F 06 01 F7");
