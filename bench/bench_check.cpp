@@ -24,7 +24,7 @@
 
 #include "bench/bench_batch.h"
 #include "bench/bench_inputs.h"
-#include "convert/check_report.h"
+#include "check/check_report.h"
 #include "platform/file_io.h"
 
 namespace {

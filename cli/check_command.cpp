@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/stream_command.h"
-#include "convert/check_report.h"
+#include "check/check_report.h"
 #include "platform/file_io.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <new>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 #include "convert/silent_host.h"
 #include "platform/exceptions.h"

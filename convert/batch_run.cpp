@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 #include "platform/exceptions.h"
 #include "platform/file_identity.h"

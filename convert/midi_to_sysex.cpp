@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {
@@ -20,7 +20,6 @@ namespace {
 
 // The scan takes the header chunk to be 14 bytes and the first track's
 // 8-byte chunk header to follow it directly.
-constexpr std::int64_t FirstEventOffset = 22;
 constexpr std::int64_t LargestBlockLength = 0x7FFFFFFF;
 
 std::string BlockSizeMessage(std::uint32_t length) {
@@ -57,7 +56,7 @@ std::uint32_t ConversionJob::ReadMetaLength(std::int64_t pos) {
 }
 
 void ConversionJob::SkipToFirstSysex(SmfScanObserver* watch) {
-    std::int64_t i = FirstEventOffset;
+    std::int64_t i = TrackDataOffset;
     while (i < InLen) {
         const std::uint8_t b = InBuf[i];
         if (b == MetaEventByte) {

@@ -4,14 +4,13 @@
 
 #include <array>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::int64_t TrackLengthOffset = 18;
-constexpr std::int64_t TrackDataOffset = 22;
 
 // "MThd", length 6, format 0, one track, 96 ticks per quarter note, "MTrk".
 constexpr std::array<std::uint8_t, 18> HeaderBytes{

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {

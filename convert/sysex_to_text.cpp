@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 #include "convert/hex_text_writer.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "tests/support/load_input.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -7,7 +7,7 @@ std::size_t SysexAssembler::Add(const std::uint8_t* bytes, std::size_t count) {
     // A part that starts with another status byte is another message; it
     // ends an open sysex message as its first byte would on a cable.
     const std::uint8_t first = bytes[0];
-    const bool goesOn = open_ && (first < StatusBit || first == SysexEndByte);
+    const bool goesOn = open_ && (first < StatusBit || first == EndOfSysex);
     if (first != SysexStartByte && !goesOn) {
         if (first < FirstRealTimeByte && first >= StatusBit && open_) Finish();
         return 0;
@@ -25,12 +25,12 @@ bool SysexAssembler::AddByte(std::uint8_t b) {
         return true;
     }
     if (!open_ || b >= FirstRealTimeByte) return false;
-    if (b >= StatusBit && b != SysexEndByte) {
+    if (b >= StatusBit && b != EndOfSysex) {
         Finish();
         return false;
     }
     messages_.back().bytes.push_back(b);
-    if (b == SysexEndByte) {
+    if (b == EndOfSysex) {
         messages_.back().complete = true;
         open_ = false;
     }

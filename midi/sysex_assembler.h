@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytes/byte_io.h"
 #include "midi/port_system.h"
 
 namespace quorvel::midi {
 
-inline constexpr std::uint8_t SysexStartByte = 0xF0;
-inline constexpr std::uint8_t SysexEndByte = 0xF7;
-inline constexpr std::uint8_t StatusBit = 0x80;
-// Clock, start, stop, active sensing and the like: they may come between
-// the bytes of a sysex message without ending it.
-inline constexpr std::uint8_t FirstRealTimeByte = 0xF8;
+// Clock, start, stop, active sensing and the like (FirstRealTimeByte on):
+// they may come between the bytes of a sysex message without ending it.
+using quorvel::EndOfSysex;
+using quorvel::FirstRealTimeByte;
+using quorvel::StatusBit;
+using quorvel::SysexStartByte;
 
 struct ReceivedMessage {
     Bytes bytes;    // from its F0 to its F7, or as far as it came

@@ -5,8 +5,6 @@
 namespace quorvel {
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 // The largest magnitudes a 32-bit integer text may have.
 constexpr std::uint64_t HexLimit = 0xFFFFFFFFull;
 constexpr std::uint64_t PositiveLimit = 0x7FFFFFFFull;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/byte_io.h"
+
 namespace quorvel {
 
 // The two meanings of "blank" in this program, one rule each. They differ
@@ -18,14 +20,6 @@ namespace quorvel {
 constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 // True for what a settings line is trimmed of: space and tab only.
 constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// The value of a hex digit (either case), or -1 for any other character.
-constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // The text without blanks (0x00 to 0x20) at either end, as a view into text.
 std::string_view TrimView(std::string_view text);

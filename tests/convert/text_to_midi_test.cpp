@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
-#include "convert/byte_io.h"
-#include "convert/smf_reader.h"
+#include "bytes/byte_io.h"
+#include "check/smf_walk.h"
 
 namespace quorvel {
 namespace {
-
-constexpr std::uint8_t NoteOffStatus = 0x80;
-constexpr std::uint8_t KeyPressureStatus = 0xA0;
-constexpr std::uint8_t ControlChangeStatus = 0xB0;
-constexpr std::uint8_t ProgramChangeStatus = 0xC0;
-constexpr std::uint8_t ChannelPressureStatus = 0xD0;
-constexpr std::uint8_t PitchBendStatus = 0xE0;
-constexpr std::uint8_t StatusKindMask = 0xF0;
 
 class Collector : public SmfVisitor {
 public:

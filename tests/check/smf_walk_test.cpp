@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/smf_reader.h"
+#include "check/smf_walk.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,7 +56,7 @@ void ExpectWholeAndInside(const SmfReading& r, std::size_t size) {
     for (const SmfEscape& e : r.escapes) EXPECT_LE(e.dataOffset + e.dataLength, size);
 }
 
-TEST(SmfReader, ReadsRunningStatusAndMetaEventsByTheirLengths) {
+TEST(SmfWalk, ReadsRunningStatusAndMetaEventsByTheirLengths) {
     const Bytes track = Cat({{0x00, 0xFF, 0x03, 0x02, 0xF0, 0xF7},  // track name "F0 F7": bytes, not a message
                              {0x00, 0x90, 0x3C, 0x64},               // note on
                              {0x10, 0x3E, 0x64},                     // note on, running status
@@ -82,7 +82,7 @@ TEST(SmfReader, ReadsRunningStatusAndMetaEventsByTheirLengths) {
     EXPECT_EQ(r.At(file.size()).kind, SmfSpanKind::OutsideChunk);
 }
 
-TEST(SmfReader, JoinsContinuationPacketsAndTellsEscapesApart) {
+TEST(SmfWalk, JoinsContinuationPacketsAndTellsEscapesApart) {
     const Bytes track = Cat({{0x00, 0xF7, 0x02, 0xF3, 0x01},                    // escape: song select, raw
                              {0x00, 0xF0, 0x03, 0x43, 0x10, 0x4C},              // first packet, no F7
                              {0x00, 0x90, 0x3C, 0x64},                          // other events may come between
@@ -112,7 +112,7 @@ TEST(SmfReader, JoinsContinuationPacketsAndTellsEscapesApart) {
     EXPECT_EQ(r.At(FirstEvent + 24).kind, SmfSpanKind::EscapeEvent);
 }
 
-TEST(SmfReader, EndsAMessageLeftOpenByANewF0OrTheEndOfTheTrack) {
+TEST(SmfWalk, EndsAMessageLeftOpenByANewF0OrTheEndOfTheTrack) {
     const Bytes track = Cat({{0x00, 0xF0, 0x02, 0x41, 0x10},  // never continued
                              {0x00, 0xF0, 0x02, 0x43, 0x10},  // nor this one, to the track's end
                              EndOfTrack});
@@ -125,7 +125,7 @@ TEST(SmfReader, EndsAMessageLeftOpenByANewF0OrTheEndOfTheTrack) {
     EXPECT_EQ(r.problems[1].offset, FirstEvent + 6);
 }
 
-TEST(SmfReader, SkipsUnknownChunksAndStopsATrackAtItsEnd) {
+TEST(SmfWalk, SkipsUnknownChunksAndStopsATrackAtItsEnd) {
     const Bytes unknown = Chunk("XFIH", {0xF0, 0x43, 0x10, 0xF7});
     const Bytes track = Cat({EndOfTrack, {0x00, 0xF0, 0x01, 0xF7}});  // after the end: no event
     const Bytes file = Cat({Header(), unknown, Chunk("MTrk", track)});
@@ -138,7 +138,7 @@ TEST(SmfReader, SkipsUnknownChunksAndStopsATrackAtItsEnd) {
     EXPECT_EQ(r.At(file.size() - 3).kind, SmfSpanKind::AfterEndOfTrack);
 }
 
-TEST(SmfReader, KeepsRunningStatusOverASysexEventAsPlayersDo) {
+TEST(SmfWalk, KeepsRunningStatusOverASysexEventAsPlayersDo) {
     const Bytes track = Cat({{0x00, 0x90, 0x3C, 0x64}, {0x00, 0xF0, 0x01, 0xF7}, {0x00, 0x3E, 0x64}, EndOfTrack});
     const SmfReading r = ReadSmf(Cat({Header(), Chunk("MTrk", track)}));
     EXPECT_EQ(Kinds(r), std::vector{SmfProblemKind::RunningStatusAfterSysexOrMeta});
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFiles, testing::ValuesIn(BrokenFileCases),
                          });
 
 // The one-walk answer for many offsets agrees with the kept spans.
-TEST(SmfReader, AnswersManyOffsetsInOneWalk) {
+TEST(SmfWalk, AnswersManyOffsetsInOneWalk) {
     const Bytes track = Cat({{0x00, 0xFF, 0x03, 0x01, 0xF0}, NoteOn, {0x00, 0xF0, 0x01, 0xF7}, EndOfTrack});
     const Bytes file = Cat({Header(), Chunk("MTrk", track), {0x00, 0x01}});
     const SmfReading r = ReadSmf(file);

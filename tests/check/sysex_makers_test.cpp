@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/sysex_makers.h"
+#include "check/sysex_makers.h"
 
 namespace quorvel {
 namespace {
@@ -105,7 +105,7 @@ TEST(MakerIds, KeepTheBytesAndTheOfficialName) {
 // Every data line of the table must be read, and each ID listed once: a
 // malformed or doubled line would silently name no maker or the wrong one.
 TEST(MakerTable, EveryLineOfTheDataFileIsOneId) {
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/convert/manufacturers.tsv");
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/check/manufacturers.tsv");
     ASSERT_TRUE(in) << "cannot read the table";
     std::string line;
     std::getline(in, line);

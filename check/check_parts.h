@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert/check_findings.h"
+#include "check/check_findings.h"
 #include "convert/conversion_job.h"
 
 namespace quorvel {

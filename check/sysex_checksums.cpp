@@ -1,6 +1,6 @@
-#include "convert/sysex_checksums.h"
+#include "check/sysex_checksums.h"
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 
 namespace quorvel {
 namespace {

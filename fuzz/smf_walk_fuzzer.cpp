@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "convert/smf_reader.h"
+#include "check/smf_walk.h"
 #include "fuzz/fuzz_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "convert/check_parts.h"
+#include "check/check_parts.h"
 #include "convert/hex_text_reader.h"
 #include "platform/exceptions.h"
 #include "platform/text_functions.h"

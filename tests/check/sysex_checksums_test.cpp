@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/sysex_checksums.h"
+#include "check/sysex_checksums.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 

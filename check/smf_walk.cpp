@@ -1,8 +1,8 @@
-#include "convert/smf_reader.h"
+#include "check/smf_walk.h"
 
 #include <algorithm>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 
 namespace quorvel {
 namespace {
@@ -11,10 +11,7 @@ constexpr std::string_view TrackTag = "MTrk";
 constexpr std::size_t ChunkHeaderLength = 8;
 constexpr std::size_t ChunkTagLength = 4;
 constexpr std::size_t HeaderDataLength = 6;
-constexpr std::uint8_t EndOfTrackType = 0x2F;
 constexpr std::uint8_t FirstSystemStatus = 0xF0;
-constexpr std::uint8_t ProgramChangeStatus = 0xC0;
-constexpr std::uint8_t PitchBendStatus = 0xE0;
 
 enum ChunkTagKind : std::uint8_t { HeaderChunk = 0, TrackChunk = 1, OtherChunk = 2 };
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/check_report.h"
+#include "check/check_report.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "convert/check_report.h"
+#include "check/check_report.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,12 +2,12 @@
 // run reads it, then judged by the part for its form (check_dump.cpp,
 // check_midi.cpp, check_text.cpp), and the report laid out in lines.
 
-#include "convert/check_report.h"
+#include "check/check_report.h"
 
 #include <algorithm>
 
-#include "convert/byte_io.h"
-#include "convert/check_parts.h"
+#include "bytes/byte_io.h"
+#include "check/check_parts.h"
 #include "convert/silent_host.h"
 
 namespace quorvel {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "convert/byte_io.h"
-#include "convert/check_findings.h"
-#include "convert/check_parts.h"
+#include "bytes/byte_io.h"
+#include "check/check_findings.h"
+#include "check/check_parts.h"
 #include "convert/conversion_job.h"
-#include "convert/smf_reader.h"
-#include "convert/sysex_makers.h"
+#include "check/smf_walk.h"
+#include "check/sysex_makers.h"
 
 namespace quorvel {
 namespace {

@@ -1,16 +1,16 @@
-#include "convert/sysex_makers.h"
+#include "check/sysex_makers.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "convert/byte_io.h"
+#include "bytes/byte_io.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::string_view TableText =
-#include "convert/manufacturers.inc"
+#include "check/manufacturers.inc"
     ;
 
 constexpr char CommentMark = '#';

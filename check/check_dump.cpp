@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/byte_io.h"
-#include "convert/check_findings.h"
-#include "convert/sysex_checksums.h"
-#include "convert/sysex_makers.h"
+#include "bytes/byte_io.h"
+#include "check/check_findings.h"
+#include "check/sysex_checksums.h"
+#include "check/sysex_makers.h"
 #include "platform/text_functions.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #pragma once
 // Who a sysex message is for: the manufacturer its ID names, after the MIDI
-// Manufacturers Association's table (convert/manufacturers.tsv, compiled in),
+// Manufacturers Association's table (check/manufacturers.tsv, compiled in),
 // or the non-commercial and universal IDs with the common sub-IDs of the
 // universal messages.
 
