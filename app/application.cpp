@@ -22,21 +22,6 @@ void ShowDefaultExceptionBox(const std::string& message) {
     box.exec();
 }
 
-// The message of whatever was thrown, as the exception box shows it.
-std::string CurrentExceptionMessage() {
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return "Out of memory";
-    } catch (const Exception& e) {
-        return e.Message();  // what() would end at a NUL taken from a file
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 }  // namespace
 
 std::function<void(const std::string&)> TApplication::ExceptionBox;

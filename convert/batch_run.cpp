@@ -8,6 +8,7 @@
 
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/run_messages.h"
 #include "platform/exceptions.h"
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
@@ -45,7 +46,7 @@ void ConversionJob::bOpenFilesClick() {
     dialog.Options = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist};
 
     if (!dialog.Execute()) {
-        host_.ShowPlainMessage("Error opening file to read");
+        host_.ShowPlainMessage(std::string(RunOpenFailureText));
         return;
     }
     ConvertFiles(dialog.Files);
@@ -76,7 +77,7 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
 
         ReadOnlyFile opened;
         if (!opened.Open(file.path)) {
-            host_.ShowPlainMessage("Can't open file to read : " + file.path);
+            host_.ShowPlainMessage(std::string(OpenFailureText) + file.path);
             return false;
         }
         if (const std::string refusal = RefuseOutput(file, written); !refusal.empty()) {
@@ -245,7 +246,7 @@ void ConversionJob::WriteOutputFile(const BatchFile& file) {
     OutputTarget* const output = Out.Writer();
     // Without a folder the path would name the file system's root.
     if (host_.OutputFolderText().empty() || !output) {
-        ErrorText = "Failed to Open File to write\n" + file.outputPath;
+        ErrorText = std::string(WriteFailureText) + "\n" + file.outputPath;
         host_.ShowErrorBox(ErrorText, "No output folder is given.");
         return;
     }
@@ -256,7 +257,7 @@ void ConversionJob::WriteOutputFile(const BatchFile& file) {
     const std::string& reason = output->Reason();
     if (file.type && file.type->savedAsText)
         throw EFCreateError("Cannot create file \"" + file.outputPath + "\". " + reason);
-    ErrorText = "Failed to Open File to write\n" + file.outputPath;
+    ErrorText = std::string(WriteFailureText) + "\n" + file.outputPath;
     host_.ShowErrorBox(ErrorText, reason);
 }
 

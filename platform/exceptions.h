@@ -42,4 +42,9 @@ public:
     using Exception::Exception;
 };
 
+// The message of the exception being handled, as a top-level handler shows
+// it: "Out of memory" for a failed allocation, "Unknown error" for what is no
+// std::exception. Call it only inside a catch block.
+std::string CurrentExceptionMessage();
+
 }  // namespace quorvel

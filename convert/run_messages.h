@@ -1,0 +1,17 @@
+#pragma once
+// The texts of the run's messages that more than one front end shows, each
+// written once. The window's rules fix their words; the command line
+// prefixes and escapes them, and adds the system's reason after them.
+
+#include <string_view>
+
+namespace quorvel {
+
+// An output that could not be written; the path follows on its own line.
+inline constexpr std::string_view WriteFailureText = "Failed to Open File to write";
+// An input that could not be opened; the path follows.
+inline constexpr std::string_view OpenFailureText = "Can't open file to read : ";
+// The whole run ended before its first file: the dialog's list was unusable.
+inline constexpr std::string_view RunOpenFailureText = "Error opening file to read";
+
+}  // namespace quorvel
