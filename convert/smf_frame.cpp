@@ -37,7 +37,7 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
     Out.Append(placeholder, 4);
     const std::uint8_t trackName[4] = {0x00, MetaEventByte, 0x03, static_cast<std::uint8_t>(credit.size())};
     Out.Append(trackName, 4);
-    Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), static_cast<std::int64_t>(credit.size()));
+    Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), LengthOf(credit));
     Out.Append(SetupEvents.data(), SetupEvents.size());
 }
 

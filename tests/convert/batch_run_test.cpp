@@ -125,7 +125,7 @@ TEST_F(BatchRun, UnreadableThirdFileEndsTheRunKeepingEarlierOutputs) {
     r.host.dialog.choice = {In("1.syx"), In("2.syx"), In("3.syx"), In("4.syx"), In("5.syx")};
     r.job.bOpenFilesClick();
     EXPECT_EQ(FolderContents(dir, "out"), (std::vector<std::string>{"1.MID", "2.MID"}));
-    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("3.syx")}));
+    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("3.syx") + "\nNo such file or directory"}));
     // The caption stays at the file that could not be read.
     EXPECT_EQ(r.host.events.end()[-2], "caption: Sysex to Midi (SMF) - Reading 3.syx");
 }
@@ -135,7 +135,7 @@ TEST_F(BatchRun, FolderGivenAsInputCannotBeOpened) {
     fs::create_directory(In("folder.syx"));
     r.host.dialog.choice = {In("folder.syx")};
     r.job.bOpenFilesClick();
-    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("folder.syx")}));
+    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("folder.syx") + "\nIs a directory"}));
 }
 
 TEST_F(BatchRun, MissingOutputFolderFailsEachFileAndTheRunGoesThrough) {
