@@ -2,6 +2,7 @@
 // refusals, the per-file path from the open input to the streamed output,
 // and the commit of the output.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -236,8 +237,7 @@ void ConversionJob::IndexSysexStarts(std::int64_t start) {
     const std::uint8_t* bytes = InBuf.data();
     const std::int64_t first = NextSysexStart(bytes, start < 0 ? 0 : start, InLen);
     SysexStart.assign(1, first);
-    SysexCount = 0;
-    for (std::int64_t at = first; at < InLen; at = NextSysexStart(bytes, at + 1, InLen)) ++SysexCount;
+    SysexCount = std::count(bytes + first, bytes + InLen, SysexStartByte);
     if (SysexCount > 0) SysexStart.push_back(InLen);
 }
 

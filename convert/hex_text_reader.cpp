@@ -64,7 +64,7 @@ std::int64_t CommentStart(std::string_view text) {
 std::int64_t WholeLinesLength(const std::uint8_t* text, std::int64_t size, std::int64_t held) {
     const std::int64_t from = held > 0 ? held - 1 : 0;
     // Most pieces end a few characters after a line break, but a piece in
-    // the middle of a long line has none: it is ruled out at memchr's speed.
+    // the middle of a long line has none: it is ruled out at a byte search's speed.
     if (FindByte(text, from, size, '\n') == size && FindByte(text, from, size, '\r') == size) return 0;
     for (std::int64_t i = size - 1; i >= from; --i) {
         if (text[i] == '\n' || (text[i] == '\r' && i + 1 < size)) return i + 1;

@@ -171,6 +171,20 @@ TEST_F(BatchRun, EmptyInputGivesTheFrameAlone) {
     EXPECT_EQ(ReadBytes(Out("empty.MID")).size(), 84u);
 }
 
+// Whatever path a type reads its input by, the work state tells the whole
+// input's size and what was read; only a type read whole keeps it in InBuf.
+TEST(WorkState, EveryTypeLeavesTheInputsSizeAndKeepsOnlyAWholeInput) {
+    const std::string text = "F0 41 10 42 12 40 00 7F 00 41 F7\r\n";  // GS reset, as hex text
+    for (const auto& row : ConversionTypes()) {
+        FakeRun r(row.type);
+        ConvertBytes(r.job, row.type, text);
+        const auto size = static_cast<std::int64_t>(text.size());
+        EXPECT_EQ(r.job.FileSize, size) << row.cliName;
+        EXPECT_EQ(r.job.InLen, size) << row.cliName;
+        EXPECT_EQ(r.job.InBuf.size(), row.readWhole ? size + 1 : 0) << row.cliName;
+    }
+}
+
 TEST_F(BatchRun, EarlierOutputSurvivesWhenTheTargetCannotBeReplaced) {
     FakeRun& r = Prepare(ctSysexToMidi);
     WriteBytes(In("x.syx"), KorgParameter);
