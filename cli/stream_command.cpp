@@ -8,6 +8,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/command_line.h"
+#include "convert/run_messages.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
 #include "platform/stream_writer.h"
@@ -31,7 +32,7 @@ int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, c
         opened.OpenStandardInput();
     } else if (!opened.Open(path)) {
         host.FileStarted(0, path, outputName);
-        host.ShowPlainMessage("Can't open file to read : " + path);
+        host.ShowPlainMessage(OpenFailureMessage(path, opened.Reason()));
         host.FinishRun();
         return static_cast<int>(ExitCode::Problem);
     }

@@ -2,7 +2,8 @@
 // refusals, the per-file path from the open input to the streamed output,
 // and the commit of the output.
 
-#include <cstring>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -65,19 +66,42 @@ BatchFile ConversionJob::Describe(const std::string& path, int typeIndex) const 
     return file;
 }
 
+void ConversionJob::StartTurn(std::int64_t index, const std::string& path, const std::string& outputName) {
+    FileName = NameWithoutFolder(path);
+    host_.SetCaption(BaseCaption + " - Reading " + FileName);
+    host_.FileStarted(index, path, outputName);
+}
+
+bool ConversionJob::ConvertTurn(std::int64_t index, const ConversionTypeRow* type, InputSource& input,
+                                OutputTarget& output, const std::function<bool(bool produced)>& commit) {
+    const FileTurnEnd turnEnd{*this};
+    outputCommitted_ = false;
+    // With no type selected no converter runs, and the empty output is
+    // still written, as it would be without the type's extension.
+    bool produced = true;
+    if (type)
+        produced = ConvertInput(*type, input, &output);
+    else
+        Out.Start(&output);
+    host_.SetCaption(BaseCaption + " - Writing " + FileName);
+    const bool written = commit(produced);
+    host_.SetCaption(BaseCaption + " - Finished! ");
+    host_.EnableTimer();
+    host_.FileEnded(index);
+    return written;
+}
+
 bool ConversionJob::ConvertFiles(const TStringList& files) {
     const int typeIndex = host_.ConversionTypeIndex();
     // The outputs this run has written, each with the input it came from.
     std::map<FileIdentity, std::string> written;
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const BatchFile file = Describe(std::string(files[i]), typeIndex);
-        FileName = file.name;
-        host_.SetCaption(BaseCaption + " - Reading " + FileName);
-        host_.FileStarted(i, file.path, file.outputPath);
+        StartTurn(i, file.path, file.outputPath);
 
         ReadOnlyFile opened;
         if (!opened.Open(file.path)) {
-            host_.ShowPlainMessage(std::string(OpenFailureText) + file.path);
+            host_.ShowPlainMessage(OpenFailureMessage(file.path, opened.Reason()));
             return false;
         }
         if (const std::string refusal = RefuseOutput(file, written); !refusal.empty()) {
@@ -92,65 +116,37 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
         // would if it were written at that point.
         AtomicFileWriter output(file.outputPath);
         if (!host_.OutputFolderText().empty()) output.Open();
-
-        const FileTurnEnd turnEnd{*this};
-
         InputSource input(opened);
-        outputCommitted_ = false;
-        // With no type selected no converter runs, and the empty output is
-        // still written, as it would be without the type's extension.
-        bool produced = true;
-        if (file.type)
-            produced = ConvertInput(*file.type, input, &output);
-        else
-            Out.Start(&output);
-        host_.SetCaption(BaseCaption + " - Writing " + FileName);
-        // A file refused by its converter gets no output: there is nothing
-        // of its own to write.
-        if (produced) WriteOutputFile(file);
-        if (outputCommitted_) {
-            if (const auto identity = IdentifyFile(file.outputPath)) written.emplace(*identity, file.path);
-        }
-        host_.SetCaption(BaseCaption + " - Finished! ");
-        host_.EnableTimer();
-        host_.FileEnded(i);
+        ConvertTurn(i, file.type, input, output, [&](bool produced) {
+            // A file refused by its converter gets no output: there is
+            // nothing of its own to write.
+            if (produced) WriteOutputFile(file);
+            if (outputCommitted_) {
+                if (const auto identity = IdentifyFile(file.outputPath)) written.emplace(*identity, file.path);
+            }
+            return outputCommitted_;
+        });
     }
     return true;
 }
 
 bool ConversionJob::ConvertToTarget(const std::string& inputPath, InputSource& input, OutputTarget& output,
                                     const std::string& outputName) {
-    const ConversionTypeRow* const type = FindConversionType(host_.ConversionTypeIndex());
-    FileName = NameWithoutFolder(inputPath);
-    host_.SetCaption(BaseCaption + " - Reading " + FileName);
-    host_.FileStarted(0, inputPath, outputName);
-    const FileTurnEnd turnEnd{*this};
-
-    outputCommitted_ = false;
-    bool produced = true;
-    if (type)
-        produced = ConvertInput(*type, input, &output);
-    else
-        Out.Start(&output);
-    host_.SetCaption(BaseCaption + " - Writing " + FileName);
-    bool written = true;
-    // An input cut short by a read error would give an output that looks
-    // whole: a held output is not sent, though what a stream already got
-    // cannot be taken back.
-    if (const std::string error = input.ReadError(); !error.empty()) {
-        host_.ShowPlainMessage("Cannot read " + inputPath + " (" + error + ")");
-        written = false;
-    } else if (produced) {
+    StartTurn(0, inputPath, outputName);
+    return ConvertTurn(0, FindConversionType(host_.ConversionTypeIndex()), input, output, [&](bool produced) {
+        // An input cut short by a read error would give an output that
+        // looks whole: a held output is not sent, though what a stream
+        // already got cannot be taken back.
+        if (const std::string error = input.ReadError(); !error.empty()) {
+            host_.ShowPlainMessage("Cannot read " + inputPath + " (" + error + ")");
+            return false;
+        }
+        if (!produced) return true;
         Out.Finish();
         outputCommitted_ = output.Commit();
-        if (!outputCommitted_) {
-            host_.ShowPlainMessage("Cannot write to " + outputName + " (" + output.Reason() + ")");
-            written = false;
-        }
-    }
-    host_.SetCaption(BaseCaption + " - Finished! ");
-    host_.FileEnded(0);
-    return written;
+        if (!outputCommitted_) host_.ShowPlainMessage("Cannot write to " + outputName + " (" + output.Reason() + ")");
+        return outputCommitted_;
+    });
 }
 
 // An output is not written over its own input (Text to Sysex names its
@@ -180,17 +176,28 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     if (type.readWhole) {
         ReadWholeInput(input);
     } else {
-        InBuf.Release();  // the converter takes the room of a piece
+        InBuf.Release();  // the input is never whole in memory
         InLen = 0;
     }
-    // Every output but Text to Midi's parsed bytes is handed over a window
-    // at a time, so a window is all that is reserved for it.
+    // Every output is handed over a window at a time, so a window is all
+    // that is reserved for it.
     OutBuf.Allocate(untilEnd || 2 * FileSize >= OutputSink::Window ? OutputSink::Window : 2 * FileSize);
     Out.Start(output);
-    PieceReader pieces(input, untilEnd ? PieceReader::UntilEnd : FileSize, InLen);
+    PieceReader pieces(input, type.readWhole ? 0 : (untilEnd ? PieceReader::UntilEnd : FileSize));
+    // What the pieces came to is the input read, also when a malformed
+    // pair ends the conversion early.
+    struct PiecesCounted {
+        ConversionJob& job;
+        const PieceReader& pieces;
+        bool counted;
+        bool sized;
+        ~PiecesCounted() {
+            if (counted) job.InLen = pieces.ReadSoFar();
+            if (sized) job.FileSize = pieces.ReadSoFar();
+        }
+    } const counted{*this, pieces, !type.readWhole, untilEnd};
     const bool produced = type.convert(*this, pieces);
     Out.Finish();
-    if (untilEnd) FileSize = InLen;
     return produced;
 }
 
@@ -227,18 +234,11 @@ void ConversionJob::ReadStreamWhole(InputSource& input) {
 }
 
 void ConversionJob::IndexSysexStarts(std::int64_t start) {
-    SysexStart.clear();
-    SysexCount = 0;
     const std::uint8_t* bytes = InBuf.data();
-    const std::int64_t from = start < 0 ? 0 : start;
-    const void* hit = from < InLen ? std::memchr(bytes + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
-                                   : nullptr;
-    const std::int64_t first = hit ? static_cast<const std::uint8_t*>(hit) - bytes : InLen;
-    SysexStart.push_back(first);
-    if (first != InLen) {
-        SysexCount = 1;
-        SysexStart.push_back(InLen);
-    }
+    const std::int64_t first = NextSysexStart(bytes, start < 0 ? 0 : start, InLen);
+    SysexStart.assign(1, first);
+    SysexCount = std::count(bytes + first, bytes + InLen, SysexStartByte);
+    if (SysexCount > 0) SysexStart.push_back(InLen);
 }
 
 void ConversionJob::WriteOutputFile(const BatchFile& file) {

@@ -4,12 +4,32 @@
 // the conversion itself. Large buffers are whole pages of their own (see
 // platform/page_memory.h), so bytes never written cost no memory.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/page_memory.h"
 
 namespace quorvel {
+
+// Offsets and counts are std::int64_t throughout the converters; the
+// standard library counts in std::size_t. These are the only crossings.
+// A negative count is no bytes.
+inline std::size_t ByteCount(std::int64_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+inline std::int64_t LengthOf(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
+inline std::int64_t LengthOf(std::span<const std::uint8_t> bytes) { return static_cast<std::int64_t>(bytes.size()); }
+inline std::string_view TextView(const char* text, std::int64_t count) { return {text, ByteCount(count)}; }
+// Copies count bytes; nothing for none, whatever the pointers.
+inline void CopyBytes(void* to, const void* from, std::int64_t count) {
+    if (count > 0) std::memcpy(to, from, ByteCount(count));
+}
+// The same for regions that may overlap.
+inline void MoveBytes(void* to, const void* from, std::int64_t count) {
+    if (count > 0) std::memmove(to, from, ByteCount(count));
+}
 
 class ByteBuffer {
 public:
@@ -39,7 +59,7 @@ public:
     void Allocate(std::int64_t size) {
         Release();
         if (size <= 0) return;
-        bytes_ = static_cast<std::uint8_t*>(AllocateBlock(static_cast<std::size_t>(size)));
+        bytes_ = static_cast<std::uint8_t*>(AllocateBlock(ByteCount(size)));
         size_ = size;
     }
 
@@ -49,14 +69,12 @@ public:
         if (size <= size_) return;
         const std::int64_t newSize = size > size_ + size_ / 2 ? size : size_ + size_ / 2;
         const std::int64_t kept = keep < 0 ? 0 : (keep > size_ ? size_ : keep);
-        bytes_ = static_cast<std::uint8_t*>(ResizeBlock(bytes_, static_cast<std::size_t>(size_),
-                                                        static_cast<std::size_t>(newSize),
-                                                        static_cast<std::size_t>(kept)));
+        bytes_ = static_cast<std::uint8_t*>(ResizeBlock(bytes_, ByteCount(size_), ByteCount(newSize), ByteCount(kept)));
         size_ = newSize;
     }
 
     void Release() {
-        FreeBlock(bytes_, static_cast<std::size_t>(size_));
+        FreeBlock(bytes_, ByteCount(size_));
         bytes_ = nullptr;
         size_ = 0;
     }

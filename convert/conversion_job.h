@@ -6,6 +6,7 @@
 // the hex text writer and reader, and the batch run's record of a file.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,21 +54,23 @@ public:
     ConversionJob& operator=(const ConversionJob&) = delete;
 
     // ---- Work state. Kept between files and runs unless a step resets it.
-    std::int64_t FileSize = 0;   // size of the current input in bytes
-    std::int64_t InLen = 0;      // bytes of the input read so far
-    // The input's bytes in memory: all of them for a type that reads its
-    // input whole (FileSize + 1 bytes; the spare byte is never set), else
-    // the piece being converted.
+    // Size of the current input in bytes; for a stream read in pieces known
+    // only at its end (0 until then: the piece reader counts what came).
+    std::int64_t FileSize = 0;
+    std::int64_t InLen = 0;      // bytes of the input read
+    // The whole input, for a type that reads its input whole (FileSize + 1
+    // bytes; the spare byte is never set); empty for a type that reads it
+    // in pieces, whose piece is the piece reader's.
     ByteBuffer InBuf;
     // The output's bytes not yet handed to its file: all of them when the
     // output has no file (a converter run on its own).
     ByteBuffer OutBuf;
     std::int64_t OutLen = 0;     // length of the output built so far
     // Where the messages start: SysexStart[0] is the first F0 from where the
-    // index began (InLen when there is none), followed by InLen. SysexCount
-    // is 1 or 0 after indexing; the converter that goes on from there finds
-    // the later F0s in the pass that uses them and leaves the number of
-    // messages in it, so a dump of F0 bytes needs no table.
+    // index began (InLen when there is none), followed by InLen when there is
+    // one; SysexCount is the number of messages, an F0 each. The converter
+    // finds the later F0s in the pass that uses them, so a dump of F0 bytes
+    // needs no table.
     std::vector<std::int64_t> SysexStart;
     std::int64_t SysexCount = 0;
     std::string FileName;        // current input's name without its folder
@@ -109,14 +112,15 @@ public:
     // in place as the output file; reports a failure.
     void WriteOutputFile(const BatchFile& file);
 
-    // Records the first F0 from start on, then InLen (see SysexStart).
+    // Records the first F0 from start on, then InLen, and counts the F0s
+    // from start on (see SysexStart).
     void IndexSysexStarts(std::int64_t start);
 
     // ---- Sysex to Midi.
 
     // Lays out a Standard MIDI File with one sysex event per F0 of the input
     // from SysexStart[0] on (none when SysexCount is 0); finds the later F0s
-    // itself and leaves their number in SysexCount.
+    // itself.
     void BuildSmfFromSysex();
 
     // ---- Midi to Sysex.
@@ -151,16 +155,12 @@ public:
 
     // ---- Text to Midi.
 
-    // Turns the OutLen bytes in OutBuf (an output kept in memory, as
-    // ParseHexText leaves it) into a Standard MIDI File, which goes to output
-    // (nullptr: kept in OutBuf).
-    void BuildSmfFromBytes(OutputTarget* output = nullptr);
+    // Turns count parsed bytes (not in OutBuf) into a Standard MIDI File,
+    // which goes to output (nullptr: kept in OutBuf).
+    void BuildSmfFromBytes(const std::uint8_t* bytes, std::int64_t count, OutputTarget* output = nullptr);
     // Text to Midi whole: the text parsed in memory, the image to the
     // output's writer.
     void ConvertTextToMidi(PieceReader& input);
-
-protected:
-    BatchHost& Host() { return host_; }
 
 private:
     // Standard MIDI File frame around a converter's events.
@@ -168,6 +168,15 @@ private:
     void CloseSmfImage(std::uint8_t markerDelta);
 
     void ReadStreamWhole(InputSource& input);
+    // A file's turn: FileName, the reading caption and the host told.
+    void StartTurn(std::int64_t index, const std::string& path, const std::string& outputName);
+    // The rest of the turn from the open input: the conversion, the
+    // captions, commit (given whether the converter produced an output; it
+    // says whether the output was written) and the turn's end.
+    bool ConvertTurn(std::int64_t index, const ConversionTypeRow* type, InputSource& input, OutputTarget& output,
+                     const std::function<bool(bool produced)>& commit);
+    // Parses the input's hex pairs into out.
+    void ParseHexTextInto(PieceReader& input, OutputSink& out);
     BatchFile Describe(const std::string& path, int typeIndex) const;
     // The message that refuses to write the file's output, or empty when it
     // may be written.

@@ -17,7 +17,10 @@ namespace quorvel {
 
 class HexTextReader {
 public:
-    // Text is the buffer the pieces are put in (the job's InBuf).
+    // A reader whose pieces go into a buffer of its own.
+    explicit HexTextReader(OutputSink& out) : text_(ownText_), out_(out) {}
+    // A reader of a text that already stands at the front of text (an
+    // input read whole), parsed where it lies.
     HexTextReader(ByteBuffer& text, OutputSink& out) : text_(text), out_(out) {}
 
     // Where the next count bytes of the file go, with room to decode them.
@@ -41,10 +44,15 @@ private:
         bool begun = false;      // the line's first pair is behind
         bool commented = false;  // a comment began: the rest is dropped
     };
+    struct PairWalk;
     std::int64_t ParseLineStart(std::string_view part);
     void ParseLineEnd(std::string_view line);
     const char* ParsePairs(std::string_view text, bool firstPairHere, bool& commented);
+    // Parses the pairs of one slice of the output's room; false when the
+    // walk ended at a comment.
+    bool ParseSlice(PairWalk& walk, bool firstPairHere, bool& commented);
 
+    ByteBuffer ownText_;
     ByteBuffer& text_;
     OutputSink& out_;
     TextDecoder decoder_;

@@ -1,10 +1,10 @@
 #pragma once
 // Sysex to Text's writer: bytes in, lines of hex pairs out, each line with
 // the CR LF that saving the lines as a text file puts after it. The line
-// being built waits in the writer between feeds.
+// being built waits in the writer between feeds, so a whole buffer is one
+// feed and a file read in pieces is one feed a piece.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "convert/output_sink.h"
@@ -23,8 +23,9 @@ public:
 private:
     // Lines are built here and handed over whole; the rare line longer than
     // this (status bytes keep lowering the counter) goes over in pieces.
-    std::array<char, 4096> line_;
-    std::size_t length_ = 0;
+    static constexpr std::int64_t LineRoom = 4096;
+    std::array<char, LineRoom> line_;
+    std::int64_t length_ = 0;
     int counter_ = 0;
 
     void HandOver(bool lineEnds);

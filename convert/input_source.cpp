@@ -1,21 +1,19 @@
 #include "convert/input_source.h"
 
-#include <cstring>
-
 namespace quorvel {
 
 std::int64_t InputSource::Size() {
     if (streamed_) return file_->SizeHint();
-    return file_ ? file_->Size() : static_cast<std::int64_t>(bytes_.size());
+    return file_ ? file_->Size() : size_;
 }
 
 std::int64_t InputSource::Read(std::uint8_t* to, std::int64_t count) {
     if (file_) return file_->Read(to, count);
-    const std::size_t left = bytes_.size() - at_;
-    const std::size_t n = count < 0 ? 0 : (static_cast<std::size_t>(count) < left ? static_cast<std::size_t>(count) : left);
-    if (n > 0) std::memcpy(to, bytes_.data() + at_, n);
+    const std::int64_t left = size_ - at_;
+    const std::int64_t n = count < 0 ? 0 : (count < left ? count : left);
+    CopyBytes(to, bytes_ + at_, n);
     at_ += n;
-    return static_cast<std::int64_t>(n);
+    return n;
 }
 
 void InputSource::Close() {
@@ -28,6 +26,11 @@ std::int64_t PieceReader::Read(std::uint8_t* to) {
     read_ += got;
     if (got < want) ended_ = true;
     return got;
+}
+
+std::int64_t PieceReader::ReadPiece() {
+    if (piece_.size() < NextSize()) piece_.Allocate(NextSize());
+    return Read(piece_.data());
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "convert/byte_buffer.h"
 #include "platform/file_io.h"
 
 namespace quorvel {
@@ -15,7 +16,7 @@ namespace quorvel {
 class InputSource {
 public:
     explicit InputSource(ReadOnlyFile& file) : file_(&file), streamed_(file.Streamed()) {}
-    explicit InputSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit InputSource(std::span<const std::uint8_t> bytes) : bytes_(bytes.data()), size_(LengthOf(bytes)) {}
 
     // True when the size is known only once a read comes short (standard
     // input): Size() is then only a hint, 0 where nothing can be told.
@@ -32,8 +33,9 @@ public:
 private:
     ReadOnlyFile* file_ = nullptr;
     bool streamed_ = false;
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
+    const std::uint8_t* bytes_ = nullptr;
+    std::int64_t size_ = 0;
+    std::int64_t at_ = 0;
 };
 
 // An input read a piece at a time, for the types that go through their
@@ -47,23 +49,29 @@ public:
     // No size: a streamed input is read until a read comes short.
     static constexpr std::int64_t UntilEnd = INT64_MAX;
 
-    // Reads the input up to size bytes in all; read counts the bytes read
-    // so far (the job's InLen) and goes on counting them.
-    PieceReader(InputSource& input, std::int64_t size, std::int64_t& read) : input_(input), size_(size), read_(read) {}
+    // Reads the input up to size bytes in all.
+    PieceReader(InputSource& input, std::int64_t size) : input_(input), size_(size) {}
 
     // Bytes the next piece holds: a piece, or what is left of a smaller input.
     std::int64_t NextSize() const { return size_ - read_ < Piece ? size_ - read_ : Piece; }
     // Reads the next piece to `to`, which has room for NextSize() bytes, and
     // returns how many bytes came.
     std::int64_t Read(std::uint8_t* to);
+    // Reads the next piece into the reader's own buffer, where PieceBytes()
+    // holds it until the next read, and returns how many bytes came.
+    std::int64_t ReadPiece();
+    const std::uint8_t* PieceBytes() const { return piece_.data(); }
     // Nothing more to read: the size is reached, or a read came short.
     bool AtEnd() const { return ended_ || read_ >= size_; }
+    // Bytes read so far: a stream's size once AtEnd().
+    std::int64_t ReadSoFar() const { return read_; }
 
 private:
     InputSource& input_;
     std::int64_t size_;
-    std::int64_t& read_;
+    std::int64_t read_ = 0;
     bool ended_ = false;
+    ByteBuffer piece_;
 };
 
 }  // namespace quorvel

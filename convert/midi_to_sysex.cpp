@@ -9,7 +9,6 @@
 // scan as at the end of the data; a block that runs past the data, or whose
 // length does not fit 31 bits, gets the block-size message.
 
-#include <cstring>
 #include <string>
 
 #include "bytes/byte_io.h"
@@ -96,11 +95,8 @@ void ConversionJob::ExtractSysexFromSmf(SmfScanObserver* watch) {
     const std::int64_t room = 2 * FileSize;
     std::int64_t pos = SysexStart[0];
     while (pos < InLen) {
-        if (in[pos] != SysexStartByte) {
-            const void* hit = std::memchr(in + pos, SysexStartByte, static_cast<std::size_t>(InLen - pos));
-            if (!hit) break;
-            pos = static_cast<const std::uint8_t*>(hit) - in;
-        }
+        pos = NextSysexStart(in, pos, InLen);
+        if (pos == InLen) break;
         Observe(watch, SmfScanPoint::Message, pos, 0);
         ++pos;
         Out.Append(SysexStartByte);

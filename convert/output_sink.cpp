@@ -1,7 +1,5 @@
 #include "convert/output_sink.h"
 
-#include <cstring>
-
 namespace quorvel {
 
 void OutputSink::Start(OutputTarget* writer) {
@@ -15,29 +13,29 @@ void OutputSink::Append(const std::uint8_t* bytes, std::int64_t count) {
     if (count <= 0) return;
     if (Streamed() && count >= Window) {
         Finish();
-        if (writer_) writer_->Write(bytes, static_cast<std::size_t>(count));
+        if (writer_) writer_->Write(bytes, ByteCount(count));
         handedOver_ += count;
         length_ += count;
         return;
     }
     Reserve(count);
-    std::memcpy(End(), bytes, static_cast<std::size_t>(count));
+    CopyBytes(End(), bytes, count);
     length_ += count;
 }
 
 void OutputSink::Patch(std::int64_t offset, const std::uint8_t* bytes, std::int64_t count) {
     if (offset >= handedOver_) {
-        std::memcpy(window_.data() + (offset - handedOver_), bytes, static_cast<std::size_t>(count));
+        CopyBytes(window_.data() + (offset - handedOver_), bytes, count);
         return;
     }
     Finish();
-    if (writer_) writer_->WriteAt(offset, bytes, static_cast<std::size_t>(count));
+    if (writer_) writer_->WriteAt(offset, bytes, ByteCount(count));
 }
 
 void OutputSink::Finish() {
     const std::int64_t waiting = length_ - handedOver_;
     if (!Streamed() || waiting == 0) return;
-    if (writer_) writer_->Write(window_.data(), static_cast<std::size_t>(waiting));
+    if (writer_) writer_->Write(window_.data(), ByteCount(waiting));
     handedOver_ = length_;
 }
 

@@ -3,6 +3,7 @@
 // written once. The window's rules fix their words; the command line
 // prefixes and escapes them, and adds the system's reason after them.
 
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -13,5 +14,13 @@ inline constexpr std::string_view WriteFailureText = "Failed to Open File to wri
 inline constexpr std::string_view OpenFailureText = "Can't open file to read : ";
 // The whole run ended before its first file: the dialog's list was unusable.
 inline constexpr std::string_view RunOpenFailureText = "Error opening file to read";
+
+// The stored text of an input that could not be opened, then the system's
+// reason on a line of its own (none when the system gave none).
+inline std::string OpenFailureMessage(const std::string& path, const std::string& reason) {
+    std::string text = std::string(OpenFailureText) + path;
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
+}
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::int64_t TrackLengthOffset = 18;
+constexpr std::uint8_t TrackNameType = 0x03;
 
 // "MThd", length 6, format 0, one track, 96 ticks per quarter note, "MTrk".
 constexpr std::array<std::uint8_t, 18> HeaderBytes{
@@ -35,9 +36,9 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
     // Track length, filled in when the image is closed.
     const std::uint8_t placeholder[4] = {0, 0, 0, 0};
     Out.Append(placeholder, 4);
-    const std::uint8_t trackName[4] = {0x00, MetaEventByte, 0x03, static_cast<std::uint8_t>(credit.size())};
+    const std::uint8_t trackName[4] = {0x00, MetaEventByte, TrackNameType, static_cast<std::uint8_t>(credit.size())};
     Out.Append(trackName, 4);
-    Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), static_cast<std::int64_t>(credit.size()));
+    Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), LengthOf(credit));
     Out.Append(SetupEvents.data(), SetupEvents.size());
 }
 

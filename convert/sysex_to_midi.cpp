@@ -2,16 +2,14 @@
 // runs to the next F0 or the end of the input. F7 is not looked for, so bytes
 // between an F7 and the next F0 travel in the body of the message before.
 
-#include <cstring>
-
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/smf_frame.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::string_view SysexToMidiCredit = "Sysex To Midi by Pellworth";
-constexpr std::uint8_t SysexEventDelta = 12;
 
 // Bodies of 127 bytes and more get at least two length bytes (127 is 80 7F).
 constexpr std::int64_t LongestOneByteBody = 126;
@@ -22,14 +20,10 @@ void ConversionJob::BuildSmfFromSysex() {
     StartSmfImage(SysexToMidiCredit);
     const std::uint8_t* in = InBuf.data();
     std::int64_t start = SysexCount > 0 ? SysexStart[0] : InLen;
-    std::int64_t events = 0;
-    for (; start < InLen; ++events) {
+    for (std::int64_t events = 0; start < InLen; ++events) {
         // The next F0 is found here rather than in a table of every offset:
         // a dump of F0 bytes alone would need eight bytes of table per byte.
-        const std::int64_t from = start + 1;
-        const void* hit = from < InLen ? std::memchr(in + from, SysexStartByte, static_cast<std::size_t>(InLen - from))
-                                       : nullptr;
-        const std::int64_t next = hit ? static_cast<const std::uint8_t*>(hit) - in : InLen;
+        const std::int64_t next = NextSysexStart(in, start + 1, InLen);
         const std::int64_t bodyLength = next - start - 1;
 
         std::uint8_t head[2 + MaxVarLenBytes];
@@ -38,11 +32,10 @@ void ConversionJob::BuildSmfFromSysex() {
         const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength),
                                              bodyLength <= LongestOneByteBody ? 1 : 2, head + 2);
         Out.Append(head, 2 + lengthBytes);
-        Out.Append(in + from, bodyLength);
+        Out.Append(in + start + 1, bodyLength);
         start = next;
     }
-    SysexCount = events;
-    CloseSmfImage(events > 0 ? SysexEventDelta : 0);
+    CloseSmfImage(SysexCount > 0 ? SysexEventDelta : 0);
 }
 
 }  // namespace quorvel

@@ -13,9 +13,9 @@ constexpr std::uint32_t HighSurrogateFirst = 0xD800;
 constexpr std::uint32_t LowSurrogateFirst = 0xDC00;
 constexpr std::uint32_t SurrogateEnd = 0xE000;
 
-template <std::size_t N>
+template <std::int64_t N>
 bool StartsWith(const std::uint8_t* text, std::int64_t count, const std::uint8_t (&mark)[N]) {
-    return count >= static_cast<std::int64_t>(N) && std::memcmp(text, mark, N) == 0;
+    return count >= N && std::memcmp(text, mark, N) == 0;
 }
 
 std::uint8_t* PutUtf8(std::uint8_t* out, std::uint32_t c) {
@@ -53,7 +53,7 @@ std::int64_t TextDecoder::Decode(std::uint8_t* text, std::int64_t count, bool at
             mark = sizeof Utf16BigMark;
         }
         count -= mark;
-        std::memmove(text, text + mark, static_cast<std::size_t>(count));
+        MoveBytes(text, text + mark, count);
     }
     return form_ == Form::Bytes ? count : DecodeUtf16(text, count, atEnd);
 }
@@ -62,8 +62,8 @@ std::int64_t TextDecoder::DecodeUtf16(std::uint8_t* text, std::int64_t count, bo
     const std::int64_t total = carried_ + count;
     if (total == 0) return 0;  // a mark and nothing after it
     if (units_.size() < total) units_.Allocate(total);
-    if (carried_ > 0) std::memcpy(units_.data(), carry_, static_cast<std::size_t>(carried_));
-    if (count > 0) std::memcpy(units_.data() + carried_, text, static_cast<std::size_t>(count));
+    CopyBytes(units_.data(), carry_, carried_);
+    CopyBytes(units_.data() + carried_, text, count);
     const std::uint8_t* in = units_.data();
     const bool little = form_ == Form::Utf16Little;
     auto unitAt = [&](std::int64_t i) -> std::uint32_t {
@@ -95,17 +95,16 @@ std::int64_t TextDecoder::DecodeUtf16(std::uint8_t* text, std::int64_t count, bo
         out = PutUtf8(out, ReplacementCharacter);
         carried_ = 0;
     }
-    std::memcpy(carry_, in + i, static_cast<std::size_t>(carried_));
+    CopyBytes(carry_, in + i, carried_);
     return out - text;
 }
 
 std::string DecodeText(std::string_view bytes) {
-    std::string text(static_cast<std::size_t>(TextDecoder::MaxDecodedSize(static_cast<std::int64_t>(bytes.size()))),
-                     '\0');
-    std::memcpy(text.data(), bytes.data(), bytes.size());
+    const std::int64_t count = LengthOf(bytes);
+    std::string text(ByteCount(TextDecoder::MaxDecodedSize(count)), '\0');
+    CopyBytes(text.data(), bytes.data(), count);
     TextDecoder decoder;
-    text.resize(static_cast<std::size_t>(
-        decoder.Decode(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::int64_t>(bytes.size()), true)));
+    text.resize(ByteCount(decoder.Decode(reinterpret_cast<std::uint8_t*>(text.data()), count, true)));
     return text;
 }
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // the batch run stops at the message; Text to Sysex checks it
     }
     const Bytes parsed = run.Output();
-    run.job.BuildSmfFromBytes();
+    run.job.BuildSmfFromBytes(parsed.data(), static_cast<std::int64_t>(parsed.size()));
     const Bytes image = run.Output();
 
     const std::size_t end = image.size() - 11;

@@ -116,7 +116,7 @@ TEST_F(FileDrop, FilesAreConvertedInTheOrderDropped) {
 TEST_F(FileDrop, AFileThatCannotBeOpenedEndsTheRunAsFromTheDialog) {
     const std::vector<std::string> files = {paths[0], t.dir / "in/gone.syx", paths[1]};
     const std::vector<std::string> dropped = DropRun(files);
-    EXPECT_EQ(dropped.back(), "message: Can't open file to read : " + (t.dir / "in/gone.syx"));
+    EXPECT_EQ(dropped.back(), "message: Can't open file to read : " + (t.dir / "in/gone.syx") + "\nNo such file or directory");
     EXPECT_FALSE(fs::exists(t.dir / "out/patch1.MID"));
     t.window->eOutDir->SetText(t.dir / "out2");
     EXPECT_EQ(ButtonRun(files), dropped);

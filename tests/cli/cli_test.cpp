@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoFiles", "-t sysex-to-midi", 1, "quorvel-convert: Error opening file to read\n"},
         FailureCase{"MissingInput", "-t sysex-to-midi missing.syx ok.syx", 1,
                     "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"
+                    "quorvel-convert: No such file or directory\n"
                     "quorvel-convert: not converted: {dir}/missing.syx, {dir}/ok.syx\n"},
         FailureCase{"MissingOutputFolder", "-t sysex-to-midi -o nowhere ok.syx", 1,
                     "quorvel-convert: Failed to Open File to write\nquorvel-convert: {dir}/nowhere/ok.MID\n"

@@ -59,7 +59,7 @@ TEST_F(PermissionFault, UnreadableInputEndsTheRunWithItsPath) {
     const CommandResult r = Run("-t sysex-to-midi -o out a.syx b.syx");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + (dir / "b.syx") + "\n" +
-                         "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
+                         "quorvel-convert: Permission denied\n" + "quorvel-convert: not converted: " + (dir / "b.syx") + "\n");
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"a.MID", "b.MID"}));
     EXPECT_EQ(ReadBytes(dir / "out/b.MID"), Hex("01 02 03"));
 }
@@ -74,6 +74,7 @@ TEST(PipedInput, IsRefusedRatherThanReadAsAnEmptyFile) {
                                        dir.path().string());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : /dev/stdin\n"
+                     "quorvel-convert: Is a pipe, not a file\n"
                      "quorvel-convert: not converted: /dev/stdin\n");
     EXPECT_TRUE(FolderContents(dir.path().string()).empty());
 }

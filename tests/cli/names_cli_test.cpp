@@ -112,7 +112,7 @@ TEST(SymlinkedFolder, DotDotIsTheSystemsParent) {
     const CommandResult missing = RunCli("-t sysex-to-text L/../g.syx", dir.path().string());
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "quorvel-convert: Can't open file to read : " + (dir / "L/../g.syx") +
-                               "\nquorvel-convert: not converted: " + (dir / "L/../g.syx") + "\n");
+                               "\nquorvel-convert: No such file or directory\nquorvel-convert: not converted: " + (dir / "L/../g.syx") + "\n");
 
     const CommandResult check = RunCli("--check L/../f.syx", dir.path().string());
     EXPECT_EQ(check.out, "L/../f.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; makers: Sequential 1\n");
@@ -131,7 +131,8 @@ TEST_P(ControlCharacters, AreEscapedInNames) {
     const CommandResult r = RunCli("-t sysex-to-midi " + ShellQuote(GetParam().fileName), dir.path().string());
     EXPECT_EQ(r.code, 1);
     const std::string printed = (dir.path() / GetParam().printed).string();
-    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + printed + "\nquorvel-convert: not converted: " +
+    EXPECT_EQ(r.err, "quorvel-convert: Can't open file to read : " + printed +
+                         "\nquorvel-convert: No such file or directory\nquorvel-convert: not converted: " +
                          printed + "\n");
 }
 

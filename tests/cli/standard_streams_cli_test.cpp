@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "quorvel-convert: Cannot read standard input (Is a directory)\n"},
         MessageCase{"MissingFileToStdout", "-t sysex-to-text -o - missing.syx", nullptr, 1,
                     "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"
+                    "quorvel-convert: No such file or directory\n"
                     "quorvel-convert: not converted: {dir}/missing.syx\n"},
         MessageCase{"StdoutFull", "-t sysex-to-midi - < ok.syx > /dev/full", nullptr, 1,
                     "quorvel-convert: Cannot write to standard output (No space left on device)\n"},

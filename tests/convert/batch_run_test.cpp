@@ -125,7 +125,7 @@ TEST_F(BatchRun, UnreadableThirdFileEndsTheRunKeepingEarlierOutputs) {
     r.host.dialog.choice = {In("1.syx"), In("2.syx"), In("3.syx"), In("4.syx"), In("5.syx")};
     r.job.bOpenFilesClick();
     EXPECT_EQ(FolderContents(dir, "out"), (std::vector<std::string>{"1.MID", "2.MID"}));
-    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("3.syx")}));
+    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("3.syx") + "\nNo such file or directory"}));
     // The caption stays at the file that could not be read.
     EXPECT_EQ(r.host.events.end()[-2], "caption: Sysex to Midi (SMF) - Reading 3.syx");
 }
@@ -135,7 +135,7 @@ TEST_F(BatchRun, FolderGivenAsInputCannotBeOpened) {
     fs::create_directory(In("folder.syx"));
     r.host.dialog.choice = {In("folder.syx")};
     r.job.bOpenFilesClick();
-    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("folder.syx")}));
+    EXPECT_EQ(r.host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("folder.syx") + "\nIs a directory"}));
 }
 
 TEST_F(BatchRun, MissingOutputFolderFailsEachFileAndTheRunGoesThrough) {
@@ -169,6 +169,20 @@ TEST_F(BatchRun, EmptyInputGivesTheFrameAlone) {
     EXPECT_EQ(r.job.FileSize, 0);
     EXPECT_EQ(r.job.InLen, 0);
     EXPECT_EQ(ReadBytes(Out("empty.MID")).size(), 84u);
+}
+
+// Whatever path a type reads its input by, the work state tells the whole
+// input's size and what was read; only a type read whole keeps it in InBuf.
+TEST(WorkState, EveryTypeLeavesTheInputsSizeAndKeepsOnlyAWholeInput) {
+    const std::string text = "F0 41 10 42 12 40 00 7F 00 41 F7\r\n";  // GS reset, as hex text
+    for (const auto& row : ConversionTypes()) {
+        FakeRun r(row.type);
+        ConvertBytes(r.job, row.type, text);
+        const auto size = static_cast<std::int64_t>(text.size());
+        EXPECT_EQ(r.job.FileSize, size) << row.cliName;
+        EXPECT_EQ(r.job.InLen, size) << row.cliName;
+        EXPECT_EQ(r.job.InBuf.size(), row.readWhole ? size + 1 : 0) << row.cliName;
+    }
 }
 
 TEST_F(BatchRun, EarlierOutputSurvivesWhenTheTargetCannotBeReplaced) {

@@ -288,7 +288,7 @@ TEST_F(InputFault, FileRemovedAfterTheDialogEndsTheRunThere) {
     host.vanishing.choice = {In("a.syx"), In("b.syx"), In("c.syx")};
     host.vanishing.removeAfterChoice = {In("b.syx")};
     job.bOpenFilesClick();
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx") + "\nNo such file or directory"}));
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{"a.MID", "b.MID"}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
 }
@@ -298,7 +298,7 @@ TEST_F(InputFault, FileReplacedByAFolderAfterTheDialogEndsTheRunThere) {
     host.vanishing.removeAfterChoice = {In("b.syx")};
     host.vanishing.replaceByFolder = true;
     job.bOpenFilesClick();
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx") + "\nIs a directory"}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
     EXPECT_FALSE(fs::exists(Out("c.MID")));
 }
@@ -308,7 +308,7 @@ TEST_F(InputFault, FileWithoutReadPermissionEndsTheRunThere) {
     if (::access(In("b.syx").c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads any file (root)";
     host.vanishing.choice = {In("a.syx"), In("b.syx"), In("c.syx")};
     job.bOpenFilesClick();
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx") + "\nPermission denied"}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
     EXPECT_FALSE(fs::exists(Out("c.MID")));
 }
@@ -318,7 +318,7 @@ TEST_F(InputFault, DanglingLinkCannotBeReadEvenByRoot) {
     fs::create_symlink(dir / "gone.syx", In("b.syx"));
     host.vanishing.choice = {In("a.syx"), In("b.syx")};
     job.bOpenFilesClick();
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx") + "\nNo such file or directory"}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
 }
 
@@ -328,7 +328,7 @@ TEST_F(InputFault, NamedPipeIsRefusedWithoutWaitingForAWriter) {
     ASSERT_EQ(::mkfifo(In("b.syx").c_str(), 0644), 0) << std::strerror(errno);
     host.vanishing.choice = {In("a.syx"), In("b.syx"), In("c.syx")};
     job.bOpenFilesClick();
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx")}));
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"message: Can't open file to read : " + In("b.syx") + "\nIs a pipe, not a file"}));
     EXPECT_EQ(ReadBytes(Out("b.MID")), Hex("01 02 03"));
     EXPECT_FALSE(fs::exists(Out("c.MID")));
 }

@@ -164,7 +164,10 @@ TEST_F(HexTextBatch, TextReadInPiecesGivesTheOutputOfTheWholeText) {
         for (int type : {ctTextToSysex, ctTextToMidi}) {
             FakeRun whole(type);
             ParseInOneFeed(whole.job, Text(text));
-            if (type == ctTextToMidi) whole.job.BuildSmfFromBytes();
+            if (type == ctTextToMidi) {
+                const Bytes parsed = OutputOf(whole.job);
+                whole.job.BuildSmfFromBytes(parsed.data(), static_cast<std::int64_t>(parsed.size()));
+            }
             const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
 
             FakeRun& r = Prepare(type, {"t.txt"});

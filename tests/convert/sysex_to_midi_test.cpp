@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/fake_host.h"
@@ -127,7 +128,8 @@ TEST(SysexToMidi, ManyMessagesBeyondTenThousandAreAllConverted) {
     EXPECT_EQ(run.job.OutLen, 22 + 4 + 26 + 21 + 12000 * 5 + 11);
 }
 
-// Only the first F0 is indexed; the converter finds every later one itself.
+// Only the first F0 is indexed, and the F0s counted; the converter finds
+// every later one itself.
 TEST(SysexToMidi, IndexFromAnyStartGivesTheImageOfTheDumpFromItsFirstF0) {
     // Bytes near F0 in value (70, F1, E0, 00, FF) around F0s at every
     // position within an eight-byte word, and an odd length for the tail.
@@ -142,6 +144,7 @@ TEST(SysexToMidi, IndexFromAnyStartGivesTheImageOfTheDumpFromItsFirstF0) {
         const std::int64_t first = job.SysexStart[0];
         EXPECT_EQ(input[static_cast<std::size_t>(first)], 0xF0) << "from " << start;
         EXPECT_EQ(job.SysexStart.back(), job.InLen);
+        EXPECT_EQ(job.SysexCount, std::count(input.begin() + first, input.end(), 0xF0)) << "from " << start;
         job.BuildSmfFromSysex();
         const Bytes image = OutputOf(job);
 

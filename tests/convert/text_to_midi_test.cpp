@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SysexLengthField,
                                            std::pair{255, "81 7F"}, std::pair{256, "82 00"},
                                            std::pair{16383, "FF 7F"}, std::pair{16384, "81 80 00"}));
 
-// Past the parsed bytes InBuf still holds text characters, all below 80:
-// a data group that read on would take them in.
+// Past the parsed bytes stand whatever their buffer held: a data group
+// that read on would take them in.
 TEST(BuildSmfFromBytes, AGroupEndsWithTheData) {
     EXPECT_EQ(ImageOf({"90 3C 40 40 40 40 40 40"}, 200), Framed(Hex("00 90 3C 40 40 40 40 40 40")));
     EXPECT_EQ(ImageOf({"F0 41 41 41 41 41 41 41"}, 200), Framed(Hex("0C F0 07 41 41 41 41 41 41 41")));

@@ -51,7 +51,7 @@ inline std::vector<std::uint8_t> OutputOf(const ConversionJob& job) {
 // EConvertError at a malformed pair.
 inline void ParseInOneFeed(ConversionJob& job, std::string_view text) {
     job.Out.Start(nullptr);
-    HexTextReader reader(job.InBuf, job.Out);
+    HexTextReader reader(job.Out);
     const auto n = static_cast<std::int64_t>(text.size());
     if (n > 0) std::memcpy(reader.Room(n), text.data(), text.size());
     reader.Feed(n, true);
