@@ -22,6 +22,7 @@ namespace quorvel {
 // its content shows none and no conversion type was given.
 using CheckForm = std::optional<SourceForm>;
 
+// What a problem of a report is, in the order of the kinds' names.
 enum class CheckProblemKind : std::uint8_t {
     BadPair,              // hex text: a pair Text to Sysex refuses
     Checksum,             // a maker's checksum that does not match
