@@ -97,7 +97,8 @@ public:
         std::int64_t start = NextSysexStart(in_, 0, length_);
         if (start == length_) {
             Stray(0, length_, "the data has no F0");
-            findings_.Add(CheckProblemKind::NoSysex, -1, [](const PlaceName&) { return std::string("no sysex message"); });
+            findings_.Add(CheckProblemKind::NoSysex, -1,
+                          [](const PlaceName&) { return std::string("no sysex message"); });
             return;
         }
         Stray(0, start, "before the first F0");
@@ -132,7 +133,8 @@ private:
             const char* text = ended ? "empty message (F0 F7)"
                                : next < length_ ? "empty message (F0 directly followed by F0)"
                                                 : "empty message (F0 at the end of the data)";
-            findings_.Add(CheckProblemKind::EmptyMessage, start, [text](const PlaceName&) { return std::string(text); });
+            findings_.Add(CheckProblemKind::EmptyMessage, start,
+                          [text](const PlaceName&) { return std::string(text); });
         } else if (!ended && next < length_) {
             findings_.Add(CheckProblemKind::NoF7, start, [next](const PlaceName& placeOf) {
                 return "message without F7, cut off by the next F0 at " + placeOf(next);

@@ -36,7 +36,8 @@ std::string OneLine(const std::string& text) {
 class ScanJudge : public SmfScanObserver {
 public:
     ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings)
-        : extracted(job.InLen), steppedOver(job.InLen), job_(job), in_(job.InBuf.data()), report_(report), findings_(findings) {}
+        : extracted(job.InLen), steppedOver(job.InLen), job_(job), in_(job.InBuf.data()), report_(report),
+          findings_(findings) {}
 
     // One bit a byte of the file: the F0 of each message the scan extracts,
     // and each F0 it steps over after a message.
@@ -71,7 +72,8 @@ public:
             }
         }
         if (m_.complete && m_.size == 2) {
-            findings_.Add(CheckProblemKind::EmptyMessage, m_.start, [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
+            findings_.Add(CheckProblemKind::EmptyMessage, m_.start,
+                          [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
         }
     }
 
@@ -213,8 +215,10 @@ void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, Chec
 
 void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings) {
     if (job.HeaderTag != MidiHeaderTag) {
-        findings.Add(CheckProblemKind::UnknownForm, -1, [text = "File " + std::string(name) + " is NOT a Standard Midi File."](
-                                                const PlaceName&) { return text; });
+        findings.Add(CheckProblemKind::UnknownForm, -1,
+                     [text = "File " + std::string(name) + " is NOT a Standard Midi File."](const PlaceName&) {
+                         return text;
+                     });
         return;
     }
     ScanJudge judge(job, report, findings);
