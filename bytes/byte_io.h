@@ -17,6 +17,7 @@ namespace quorvel {
 inline constexpr std::uint8_t StatusBit = 0x80;  // set on a status byte, clear on data
 inline constexpr std::uint8_t StatusKindMask = 0xF0;  // a channel status without its channel
 inline constexpr std::uint8_t NoteOffStatus = 0x80;
+inline constexpr std::uint8_t NoteOnStatus = 0x90;
 inline constexpr std::uint8_t KeyPressureStatus = 0xA0;
 inline constexpr std::uint8_t ControlChangeStatus = 0xB0;
 inline constexpr std::uint8_t ProgramChangeStatus = 0xC0;

@@ -2,7 +2,6 @@
 // and the messages of a run of bytes as Sysex to Midi cuts them.
 
 #include <algorithm>
-#include <cstring>
 
 #include "bytes/byte_io.h"
 #include "check/check_findings.h"
@@ -18,20 +17,14 @@ std::string CountOf(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string HexByte(std::uint8_t value) { return IntToHex(value, 2); }
+bool Findings::Keep(CheckProblemKind kind) { return ++counts_[kind] <= CheckReport::ShownPerKind; }
 
-void Findings::Add(std::string_view kind, std::int64_t offset, Text text, std::vector<std::int64_t> refs) {
-    auto count = counts_.find(kind);
-    if (count == counts_.end()) count = counts_.emplace(std::string(kind), 0).first;
-    if (++count->second > CheckReport::ShownPerKind) return;
-    kept_.push_back({std::string(kind), offset, 0, 0, std::move(text), {}, std::move(refs)});
+void Findings::Add(CheckProblemKind kind, std::int64_t offset, Text text, std::vector<std::int64_t> refs) {
+    if (Keep(kind)) kept_.push_back({kind, offset, 0, 0, std::move(text), {}, std::move(refs)});
 }
 
-void Findings::AddAt(std::string_view kind, std::int64_t line, std::int64_t column, std::string text) {
-    auto count = counts_.find(kind);
-    if (count == counts_.end()) count = counts_.emplace(std::string(kind), 0).first;
-    if (++count->second > CheckReport::ShownPerKind) return;
-    kept_.push_back({std::string(kind), -1, line, column, {}, std::move(text), {}});
+void Findings::AddAt(CheckProblemKind kind, std::int64_t line, std::int64_t column, std::string text) {
+    if (Keep(kind)) kept_.push_back({kind, -1, line, column, {}, std::move(text), {}});
 }
 
 std::vector<std::int64_t> Findings::Places() const {
@@ -84,85 +77,115 @@ void JudgeMessage(std::span<const std::uint8_t> message, std::int64_t offset, Ch
     ++report.checksumsChecked;
     if (sum.status == ChecksumStatus::Ok) return;
     ++report.checksumsBad;
-    const std::int64_t at = offset + static_cast<std::int64_t>(sum.checksumOffset);
-    findings.Add("checksum", at, [sum, offset](const PlaceName& placeOf) {
-        return "checksum " + HexByte(sum.found) + ", expected " + HexByte(sum.expected) + " (" +
+    findings.Add(CheckProblemKind::Checksum, offset + sum.checksumOffset, [sum, offset](const PlaceName& placeOf) {
+        return "checksum " + IntToHex(sum.found, 2) + ", expected " + IntToHex(sum.expected, 2) + " (" +
                std::string(ChecksumRuleName(sum.rule)) + ") in the message at " + placeOf(offset);
     }, {offset});
 }
 
-void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
-                    bool strayBytesAllowed) {
-    auto stray = [&](std::int64_t from, std::int64_t to, std::string where) {
-        if (to > from && !strayBytesAllowed) {
-            findings.Add("outside-message", from, [n = to - from, where](const PlaceName&) {
-                return CountOf(n, "byte", "bytes") + " outside any message (" + where + ")";
-            });
-        }
-    };
-    auto nextF0 = [&](std::int64_t from) {
-        const void* hit = from < length ? std::memchr(in + from, SysexStartByte, static_cast<std::size_t>(length - from))
-                                        : nullptr;
-        return hit ? static_cast<const std::uint8_t*>(hit) - in : length;
-    };
+namespace {
 
-    std::int64_t start = nextF0(0);
-    if (start == length) {
-        stray(0, length, "the data has no F0");
-        findings.Add("no-sysex", -1, [](const PlaceName&) { return std::string("no sysex message"); });
-        return;
+// The messages of one run of bytes, judged one by one as Sysex to Midi
+// cuts them.
+class DumpJudge {
+public:
+    DumpJudge(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
+              bool strayBytesAllowed)
+        : in_(in), length_(length), report_(report), findings_(findings), strayBytesAllowed_(strayBytesAllowed) {}
+
+    void Run() {
+        std::int64_t start = NextSysexStart(in_, 0, length_);
+        if (start == length_) {
+            Stray(0, length_, "the data has no F0");
+            findings_.Add(CheckProblemKind::NoSysex, -1,
+                          [](const PlaceName&) { return std::string("no sysex message"); });
+            return;
+        }
+        Stray(0, start, "before the first F0");
+        while (start < length_) {
+            const std::int64_t next = NextSysexStart(in_, start + 1, length_);
+            Message(start, next);
+            start = next;
+        }
     }
-    stray(0, start, "before the first F0");
 
-    while (start < length) {
-        const std::int64_t next = nextF0(start + 1);
-        const auto* hit = static_cast<const std::uint8_t*>(
-            std::memchr(in + start + 1, EndOfSysex, static_cast<std::size_t>(next - start - 1)));
-        const std::int64_t end = hit ? hit - in + 1 : next;  // after the message
-        AddMessageSize(report, end - start);
-        JudgeMessage(std::span(in + start, static_cast<std::size_t>(end - start)), start, report, findings);
-
-        if (end - start == 1 || (hit && end - start == 2)) {
-            const char* text = hit ? "empty message (F0 F7)"
-                                   : next < length ? "empty message (F0 directly followed by F0)"
-                                                   : "empty message (F0 at the end of the data)";
-            findings.Add("empty-message", start, [text](const PlaceName&) { return std::string(text); });
-        } else if (!hit) {
-            if (next < length)
-                findings.Add("no-f7", start, [next](const PlaceName& placeOf) {
-                    return "message without F7, cut off by the next F0 at " + placeOf(next);
-                }, {next});
-            else
-                findings.Add("no-f7", start, [](const PlaceName&) {
-                    return std::string("message without F7, runs to the end of the data");
-                });
-        }
-
-        std::int64_t firstStatus = -1;
-        std::int64_t statusCount = 0;
-        for (std::int64_t p = start + 1; p < end; ++p) {
-            if (in[p] >= StatusBit && in[p] != EndOfSysex) {
-                if (firstStatus < 0) firstStatus = p;
-                ++statusCount;
-            }
-        }
-        if (firstStatus >= 0) {
-            findings.Add("status-byte-inside", firstStatus,
-                         [b = in[firstStatus], start, statusCount](const PlaceName& placeOf) {
-                             std::string text = "byte " + HexByte(b) + " inside the message at " + placeOf(start) +
-                                                " (only F7 may be 80 or more)";
-                             if (statusCount > 1) text += ", " + std::to_string(statusCount - 1) + " more in this message";
-                             return text;
-                         }, {start});
-        }
-        if (end < next && !strayBytesAllowed) {
-            findings.Add("outside-message", end, [n = next - end, start](const PlaceName& placeOf) {
+private:
+    // The message at start, up to the next F0 at next (or the end); the
+    // message proper ends at its first F7.
+    void Message(std::int64_t start, std::int64_t next) {
+        const std::int64_t f7 = FindByte(in_, start + 1, next, EndOfSysex);
+        const bool ended = f7 < next;
+        const std::int64_t end = ended ? f7 + 1 : next;
+        AddMessageSize(report_, end - start);
+        JudgeMessage(ByteSpan(in_, start, end), start, report_, findings_);
+        JudgeEnd(start, end, next, ended);
+        JudgeStatusBytes(start, end);
+        if (end < next && !strayBytesAllowed_) {
+            findings_.Add(CheckProblemKind::OutsideMessage, end, [n = next - end, start](const PlaceName& placeOf) {
                 return CountOf(n, "byte", "bytes") + " outside any message (after the F7 of the message at " +
                        placeOf(start) + ")";
             }, {start});
         }
-        start = next;
     }
+
+    void JudgeEnd(std::int64_t start, std::int64_t end, std::int64_t next, bool ended) {
+        if (end - start == 1 || (ended && end - start == 2)) {
+            const char* text = ended ? "empty message (F0 F7)"
+                               : next < length_ ? "empty message (F0 directly followed by F0)"
+                                                : "empty message (F0 at the end of the data)";
+            findings_.Add(CheckProblemKind::EmptyMessage, start,
+                          [text](const PlaceName&) { return std::string(text); });
+        } else if (!ended && next < length_) {
+            findings_.Add(CheckProblemKind::NoF7, start, [next](const PlaceName& placeOf) {
+                return "message without F7, cut off by the next F0 at " + placeOf(next);
+            }, {next});
+        } else if (!ended) {
+            findings_.Add(CheckProblemKind::NoF7, start, [](const PlaceName&) {
+                return std::string("message without F7, runs to the end of the data");
+            });
+        }
+    }
+
+    // The first status byte other than F7 inside the message, with the
+    // number of the others.
+    void JudgeStatusBytes(std::int64_t start, std::int64_t end) {
+        std::int64_t firstStatus = -1;
+        std::int64_t statusCount = 0;
+        for (std::int64_t p = start + 1; p < end; ++p) {
+            if (in_[p] >= StatusBit && in_[p] != EndOfSysex) {
+                if (firstStatus < 0) firstStatus = p;
+                ++statusCount;
+            }
+        }
+        if (firstStatus < 0) return;
+        findings_.Add(CheckProblemKind::StatusByteInside, firstStatus,
+                      [b = in_[firstStatus], start, statusCount](const PlaceName& placeOf) {
+                          std::string text = "byte " + IntToHex(b, 2) + " inside the message at " + placeOf(start) +
+                                             " (only F7 may be 80 or more)";
+                          if (statusCount > 1) text += ", " + std::to_string(statusCount - 1) + " more in this message";
+                          return text;
+                      }, {start});
+    }
+
+    void Stray(std::int64_t from, std::int64_t to, std::string where) {
+        if (to <= from || strayBytesAllowed_) return;
+        findings_.Add(CheckProblemKind::OutsideMessage, from, [n = to - from, where](const PlaceName&) {
+            return CountOf(n, "byte", "bytes") + " outside any message (" + where + ")";
+        });
+    }
+
+    const std::uint8_t* in_;
+    std::int64_t length_;
+    CheckReport& report_;
+    Findings& findings_;
+    bool strayBytesAllowed_;
+};
+
+}  // namespace
+
+void CheckDumpBytes(const std::uint8_t* in, std::int64_t length, CheckReport& report, Findings& findings,
+                    bool strayBytesAllowed) {
+    DumpJudge(in, length, report, findings, strayBytesAllowed).Run();
 }
 
 }  // namespace quorvel

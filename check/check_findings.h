@@ -10,7 +10,6 @@
 #include <map>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "check/check_report.h"
@@ -23,7 +22,12 @@ using PlaceName = std::function<std::string(std::int64_t)>;
 
 std::string OffsetName(std::int64_t offset);
 std::string CountOf(std::int64_t n, const char* one, const char* many);
-std::string HexByte(std::uint8_t value);
+
+// bytes[from, end) for the functions that take a span: the one place where
+// the check's offsets become the standard library's sizes.
+inline std::span<const std::uint8_t> ByteSpan(const std::uint8_t* bytes, std::int64_t from, std::int64_t end) {
+    return {bytes + from, static_cast<std::size_t>(end - from)};
+}
 
 class Findings {
 public:
@@ -31,9 +35,9 @@ public:
 
     // A problem of kind at offset (-1: the file as a whole); refs are the
     // other offsets its text names.
-    void Add(std::string_view kind, std::int64_t offset, Text text, std::vector<std::int64_t> refs = {});
+    void Add(CheckProblemKind kind, std::int64_t offset, Text text, std::vector<std::int64_t> refs = {});
     // One whose place is a line and column already (a malformed pair).
-    void AddAt(std::string_view kind, std::int64_t line, std::int64_t column, std::string text);
+    void AddAt(CheckProblemKind kind, std::int64_t line, std::int64_t column, std::string text);
 
     bool Any() const { return !counts_.empty(); }
     // Every offset a kept problem stands at or names, for the text's mapping.
@@ -46,7 +50,7 @@ public:
 
 private:
     struct Kept {
-        std::string kind;
+        CheckProblemKind kind;
         std::int64_t offset;
         std::int64_t line = 0, column = 0;
         Text text;
@@ -54,7 +58,11 @@ private:
         std::vector<std::int64_t> refs;
     };
     std::vector<Kept> kept_;
-    std::map<std::string, std::int64_t, std::less<>> counts_;
+    // Counts a problem of kind; true while the kind is within ShownPerKind,
+    // so that the problem is kept.
+    bool Keep(CheckProblemKind kind);
+
+    std::map<CheckProblemKind, std::int64_t> counts_;
 };
 
 // The message sizes of a report.

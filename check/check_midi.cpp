@@ -9,9 +9,10 @@
 #include "bytes/byte_io.h"
 #include "check/check_findings.h"
 #include "check/check_parts.h"
-#include "convert/conversion_job.h"
-#include "check/smf_walk.h"
+#include "check/smf_walk_record.h"
 #include "check/sysex_makers.h"
+#include "convert/conversion_job.h"
+#include "platform/text_functions.h"
 
 namespace quorvel {
 namespace {
@@ -35,8 +36,8 @@ std::string OneLine(const std::string& text) {
 class ScanJudge : public SmfScanObserver {
 public:
     ScanJudge(const ConversionJob& job, CheckReport& report, Findings& findings)
-        : extracted(static_cast<std::size_t>(job.InLen)), steppedOver(static_cast<std::size_t>(job.InLen)),
-          job_(job), in_(job.InBuf.data()), report_(report), findings_(findings) {}
+        : extracted(job.InLen), steppedOver(job.InLen), job_(job), in_(job.InBuf.data()), report_(report),
+          findings_(findings) {}
 
     // One bit a byte of the file: the F0 of each message the scan extracts,
     // and each F0 it steps over after a message.
@@ -62,7 +63,7 @@ public:
         // A message in one block lies in the file as it is sent; one joined
         // from packets is judged by its first block, which holds the maker.
         if (m_.firstBlock >= 0) {
-            const std::span block(in_ + m_.firstBlock, static_cast<std::size_t>(m_.firstLength));
+            const std::span block = ByteSpan(in_, m_.firstBlock, m_.firstBlock + m_.firstLength);
             if (m_.continued) {
                 ++report_.makers[IdentifyMaker(block).SummaryKey()];
                 ++report_.checksumsNotCheckable;
@@ -71,7 +72,8 @@ public:
             }
         }
         if (m_.complete && m_.size == 2) {
-            findings_.Add("empty-message", m_.start, [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
+            findings_.Add(CheckProblemKind::EmptyMessage, m_.start,
+                          [](const PlaceName&) { return std::string("empty message (F0 F7)"); });
         }
     }
 
@@ -88,7 +90,7 @@ private:
     };
 
     void Open(std::int64_t pos) {
-        extracted[static_cast<std::size_t>(pos)] = true;
+        extracted[pos] = true;
         m_ = Message{pos};
         open_ = seen_ = true;
     }
@@ -105,16 +107,16 @@ private:
         m_.complete = in_[blockEnd_ - 1] == EndOfSysex;
         for (std::int64_t p = pos; p < blockEnd_; ++p) {
             if (in_[p] >= StatusBit && in_[p] != EndOfSysex) {
-                findings_.Add("status-byte-inside", p, [b = in_[p], start = m_.start](const PlaceName&) {
-                    return "byte " + HexByte(b) + " inside the message at offset " + std::to_string(start) +
+                findings_.Add(CheckProblemKind::StatusByteInside, p, [b = in_[p], start = m_.start](const PlaceName&) {
+                    return "byte " + IntToHex(b, 2) + " inside the message at offset " + std::to_string(start) +
                            " (only F7 may be 80 or more)";
                 });
                 break;
             }
         }
         if (m_.complete && blockEnd_ < job_.InLen && in_[blockEnd_] == SysexStartByte) {
-            steppedOver[static_cast<std::size_t>(blockEnd_)] = true;
-            findings_.Add("stepped-over", blockEnd_, [start = m_.start](const PlaceName&) {
+            steppedOver[blockEnd_] = true;
+            findings_.Add(CheckProblemKind::SteppedOver, blockEnd_, [start = m_.start](const PlaceName&) {
                 return "F0 directly after the message at offset " + std::to_string(start) +
                        " is stepped over: that message is not extracted";
             });
@@ -124,22 +126,22 @@ private:
     void JudgeContinuation(std::int64_t pos) {
         m_.continued = true;
         if (in_[pos] == EndOfSysex) return;
-        findings_.Add("continuation-misread", m_.start,
+        findings_.Add(CheckProblemKind::ContinuationMisread, m_.start,
                       [last = blockEnd_ - 1, pos, b = in_[pos]](const PlaceName&) {
                           return "message without F7 where its block ends (offset " + std::to_string(last) +
-                                 "); the event at offset " + std::to_string(pos) + " (byte " + HexByte(b) +
+                                 "); the event at offset " + std::to_string(pos) + " (byte " + IntToHex(b, 2) +
                                  ") is taken for its continuation";
                       });
     }
 
     void JudgeEnd(std::int64_t pos) {
         if (!open_) {
-            findings_.Add("ends-inside-event", pos, [pos](const PlaceName&) {
+            findings_.Add(CheckProblemKind::EndsInsideEvent, pos, [pos](const PlaceName&) {
                 return "the file ends inside the meta event at offset " + std::to_string(pos);
             });
             return;
         }
-        findings_.Add("ends-inside-event", pos, [start = m_.start](const PlaceName&) {
+        findings_.Add(CheckProblemKind::EndsInsideEvent, pos, [start = m_.start](const PlaceName&) {
             return "the file ends inside the message at offset " + std::to_string(start) + ", which has no F7";
         });
     }
@@ -147,7 +149,7 @@ private:
     // The block-size message is set once the scan has shown its box.
     void JudgeRefused(std::int64_t pos, std::int64_t length) {
         const bool cut = length > job_.InLen - pos;
-        findings_.Add("ends-inside-event", pos, [&job = job_, cut, start = m_.start](const PlaceName&) {
+        findings_.Add(CheckProblemKind::EndsInsideEvent, pos, [&job = job_, cut, start = m_.start](const PlaceName&) {
             std::string text = OneLine(job.ErrorText);
             if (cut)
                 text = "the file ends inside the block of the message at offset " + std::to_string(start) + ": " + text;
@@ -168,7 +170,7 @@ private:
 // The sysex events of the file as a MIDI reader walks it, one bit a byte.
 class SysexEvents : public SmfVisitor {
 public:
-    explicit SysexEvents(std::size_t size) : starts(size) {}
+    explicit SysexEvents(std::int64_t size) : starts(size) {}
     void OnSysex(const SmfSysex& message, std::span<const SmfPacket>) override {
         starts[message.eventOffset] = true;
         ++count;
@@ -181,29 +183,29 @@ public:
 // extracts from bytes that are no sysex event of the file (an F0 in a delta
 // time, a meta event, note data), and a sysex event it does not extract.
 void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, CheckReport& report, Findings& findings) {
-    const std::span file(job.InBuf.data(), static_cast<std::size_t>(job.InLen));
-    SysexEvents events(file.size());
+    const std::span file = ByteSpan(job.InBuf.data(), 0, job.InLen);
+    SysexEvents events(job.InLen);
     WalkSmf(file, events);
     report.sysexEvents = events.count;
 
-    std::vector<std::size_t> strays;
-    for (std::size_t i = 0; i < file.size(); ++i) {
+    std::vector<std::int64_t> strays;
+    for (std::int64_t i = 0; i < job.InLen; ++i) {
         if (judge.extracted[i] && !events.starts[i]) {
             strays.push_back(i);
         } else if (events.starts[i] && !judge.extracted[i] && !judge.steppedOver[i]) {
-            findings.Add("missed-event", static_cast<std::int64_t>(i), [i](const PlaceName&) {
+            findings.Add(CheckProblemKind::MissedEvent, i, [i](const PlaceName&) {
                 return "the sysex event at offset " + std::to_string(i) + " is not extracted by the conversion";
             });
         }
     }
     // Only the first few are shown, so only theirs are looked up.
-    const std::size_t shown = std::min<std::size_t>(strays.size(), CheckReport::ShownPerKind);
-    const std::vector<SmfSpan> there = WhatStandsAt(file, std::span(strays.data(), shown));
+    const std::int64_t shown = std::min(std::ssize(strays), CheckReport::ShownPerKind);
+    const std::vector<SmfSpan> there = WhatStandsAt(file, std::span(strays).first(shown));
     for (std::size_t k = 0; k < strays.size(); ++k) {
         std::string what = k < there.size() ? std::string(SmfSpanText(there[k])) : std::string();
         if (k < there.size() && there[k].kind != SmfSpanKind::OutsideChunk && there[k].kind != SmfSpanKind::ChunkHeader)
             what += " of track " + std::to_string(there[k].track + 1);
-        findings.Add("not-an-event", static_cast<std::int64_t>(strays[k]), [what](const PlaceName&) {
+        findings.Add(CheckProblemKind::NotAnEvent, strays[k], [what](const PlaceName&) {
             return "the message extracted here is no sysex event of the file: this F0 is in " + what;
         });
     }
@@ -213,8 +215,10 @@ void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, Chec
 
 void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report, Findings& findings) {
     if (job.HeaderTag != MidiHeaderTag) {
-        findings.Add("unknown-form", -1, [text = "File " + std::string(name) + " is NOT a Standard Midi File."](
-                                                const PlaceName&) { return text; });
+        findings.Add(CheckProblemKind::UnknownForm, -1,
+                     [text = "File " + std::string(name) + " is NOT a Standard Midi File."](const PlaceName&) {
+                         return text;
+                     });
         return;
     }
     ScanJudge judge(job, report, findings);
@@ -225,7 +229,7 @@ void CheckSmfScan(ConversionJob& job, std::string_view name, CheckReport& report
     judge.Close();
     CompareWithTheEvents(job, judge, report, findings);
     if (!judge.SawMessage() && !findings.Any())
-        findings.Add("no-sysex", -1, [](const PlaceName&) { return std::string("no sysex message"); });
+        findings.Add(CheckProblemKind::NoSysex, -1, [](const PlaceName&) { return std::string("no sysex message"); });
 }
 
 }  // namespace quorvel

@@ -13,10 +13,48 @@
 namespace quorvel {
 namespace {
 
-bool IsTextByte(unsigned char c) {
+bool IsTextByte(std::uint8_t c) {
     // Tab, line feed, form feed and carriage return; bytes from 80 on may be
     // letters of a comment in any encoding.
     return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// "NAME: FORM, N messages, ..." with what the form has to tell.
+std::string SummaryLine(std::string_view name, const CheckReport& report) {
+    std::string summary = std::string(name) + ": " + std::string(FormName(report.form));
+    if (!report.form) return summary;
+    summary += ", " + CountOf(report.messages, "message", "messages");
+    if (report.messages > 0) {
+        summary += ", " + CountOf(report.bytes, "byte", "bytes") + ", smallest " + std::to_string(report.smallest) +
+                   ", largest " + std::to_string(report.largest);
+    }
+    if (report.form == SourceForm::MidiFile) {
+        summary += ", " + std::to_string(report.split) + " split over continuation packets";
+        if (report.sysexEvents >= 0)
+            summary += ", " + CountOf(report.sysexEvents, "sysex event", "sysex events") + " in the file";
+    }
+    if (!report.makers.empty()) {
+        // Most messages first; the same count by name.
+        std::vector<std::pair<std::string, std::int64_t>> makers(report.makers.begin(), report.makers.end());
+        std::stable_sort(makers.begin(), makers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        summary += "; makers:";
+        for (std::size_t i = 0; i < makers.size(); ++i)
+            summary += (i == 0 ? " " : ", ") + makers[i].first + " " + std::to_string(makers[i].second);
+    }
+    if (report.checksumsChecked > 0)
+        summary += "; checksums: " + std::to_string(report.checksumsChecked) + " checked, " +
+                   std::to_string(report.checksumsBad) + " bad, " + std::to_string(report.checksumsNotCheckable) +
+                   " not checkable";
+    return summary;
+}
+
+std::string ProblemLine(const CheckProblem& p) {
+    std::string place;
+    if (p.line > 0)
+        place = "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": ";
+    else if (p.offset >= 0)
+        place = "offset " + std::to_string(p.offset) + ": ";
+    return "  " + place + p.text;
 }
 
 }  // namespace
@@ -27,21 +65,31 @@ std::int64_t CheckReport::ProblemCount() const {
     return n;
 }
 
-CheckForm DetectForm(std::string_view bytes) {
-    if (bytes.substr(0, 4) == MidiHeaderTag) return CheckForm::MidiFile;
-    if (!bytes.empty() && static_cast<std::uint8_t>(bytes[0]) == SysexStartByte) return CheckForm::SysexDump;
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsTextByte(static_cast<unsigned char>(c)); }))
-        return CheckForm::HexText;
-    return CheckForm::Unknown;
+CheckForm DetectForm(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= MidiHeaderTag.size() && std::equal(MidiHeaderTag.begin(), MidiHeaderTag.end(), bytes.begin()))
+        return SourceForm::MidiFile;
+    if (!bytes.empty() && bytes[0] == SysexStartByte) return SourceForm::SysexDump;
+    if (std::all_of(bytes.begin(), bytes.end(), IsTextByte)) return SourceForm::HexText;
+    return std::nullopt;
 }
 
-CheckForm SourceFormOf(TConversionType type) {
-    switch (Row(type).source) {
-        case SourceForm::MidiFile: return CheckForm::MidiFile;
-        case SourceForm::SysexDump: return CheckForm::SysexDump;
-        case SourceForm::HexText: return CheckForm::HexText;
+std::string_view ProblemKindName(CheckProblemKind kind) {
+    switch (kind) {
+        case CheckProblemKind::BadPair: return "bad-pair";
+        case CheckProblemKind::Checksum: return "checksum";
+        case CheckProblemKind::ContinuationMisread: return "continuation-misread";
+        case CheckProblemKind::EmptyMessage: return "empty-message";
+        case CheckProblemKind::EndsInsideEvent: return "ends-inside-event";
+        case CheckProblemKind::MissedEvent: return "missed-event";
+        case CheckProblemKind::NoF7: return "no-f7";
+        case CheckProblemKind::NoSysex: return "no-sysex";
+        case CheckProblemKind::NotAnEvent: return "not-an-event";
+        case CheckProblemKind::OutsideMessage: return "outside-message";
+        case CheckProblemKind::StatusByteInside: return "status-byte-inside";
+        case CheckProblemKind::SteppedOver: return "stepped-over";
+        case CheckProblemKind::UnknownForm: return "unknown-form";
     }
-    return CheckForm::Unknown;
+    return {};
 }
 
 CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<TConversionType> type) {
@@ -51,26 +99,25 @@ CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<
     job.ReadWholeInput(input);
 
     CheckReport report;
-    report.form = type ? SourceFormOf(*type)
-                       : DetectForm(std::string_view(reinterpret_cast<const char*>(job.InBuf.data()),
-                                                     static_cast<std::size_t>(job.InLen)));
+    report.form = type ? Row(*type).source : DetectForm(ByteSpan(job.InBuf.data(), 0, job.InLen));
     Findings findings;
-    switch (report.form) {
-        case CheckForm::MidiFile:
-            CheckSmfScan(job, name, report, findings);
-            break;
-        case CheckForm::SysexDump:
-            CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false);
-            break;
-        case CheckForm::HexText:
-            CheckHexText(job, report, findings, type && Row(*type).otherMidiKept);
-            break;
-        case CheckForm::Unknown:
-            findings.Add("unknown-form", -1, [](const PlaceName&) {
-                return std::string("not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; "
-                                   "give the conversion type to check it as one");
-            });
-            break;
+    if (!report.form) {
+        findings.Add(CheckProblemKind::UnknownForm, -1, [](const PlaceName&) {
+            return std::string("not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; "
+                               "give the conversion type to check it as one");
+        });
+    } else {
+        switch (*report.form) {
+            case SourceForm::MidiFile:
+                CheckSmfScan(job, name, report, findings);
+                break;
+            case SourceForm::SysexDump:
+                CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false);
+                break;
+            case SourceForm::HexText:
+                CheckHexText(job, report, findings, type && Row(*type).otherMidiKept);
+                break;
+        }
     }
     findings.Finish(report, OffsetName);
     return report;
@@ -82,50 +129,20 @@ CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optio
 }
 
 std::string_view FormName(CheckForm form) {
-    switch (form) {
-        case CheckForm::MidiFile: return "MIDI file";
-        case CheckForm::SysexDump: return "sysex dump";
-        case CheckForm::HexText: return "hex text";
-        case CheckForm::Unknown: break;
+    if (!form) return "unknown form";
+    switch (*form) {
+        case SourceForm::MidiFile: return "MIDI file";
+        case SourceForm::SysexDump: return "sysex dump";
+        case SourceForm::HexText: return "hex text";
     }
-    return "unknown form";
+    return {};
 }
 
 std::vector<std::string> FormatCheckReport(std::string_view name, const CheckReport& report) {
-    std::string summary = std::string(name) + ": " + std::string(FormName(report.form));
-    if (report.form != CheckForm::Unknown) {
-        summary += ", " + CountOf(report.messages, "message", "messages");
-        if (report.messages > 0) {
-            summary += ", " + CountOf(report.bytes, "byte", "bytes") + ", smallest " + std::to_string(report.smallest) +
-                       ", largest " + std::to_string(report.largest);
-        }
-        if (report.form == CheckForm::MidiFile) {
-            summary += ", " + std::to_string(report.split) + " split over continuation packets";
-            if (report.sysexEvents >= 0)
-                summary += ", " + CountOf(report.sysexEvents, "sysex event", "sysex events") + " in the file";
-        }
-        if (!report.makers.empty()) {
-            // Most messages first; the same count by name.
-            std::vector<std::pair<std::string, std::int64_t>> makers(report.makers.begin(), report.makers.end());
-            std::stable_sort(makers.begin(), makers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-            summary += "; makers:";
-            for (std::size_t i = 0; i < makers.size(); ++i)
-                summary += (i == 0 ? " " : ", ") + makers[i].first + " " + std::to_string(makers[i].second);
-        }
-        if (report.checksumsChecked > 0)
-            summary += "; checksums: " + std::to_string(report.checksumsChecked) + " checked, " +
-                       std::to_string(report.checksumsBad) + " bad, " + std::to_string(report.checksumsNotCheckable) +
-                       " not checkable";
-    }
-    std::vector<std::string> lines{summary};
-    std::map<std::string, std::int64_t> shown;
+    std::vector<std::string> lines{SummaryLine(name, report)};
+    std::map<CheckProblemKind, std::int64_t> shown;
     for (const CheckProblem& p : report.problems) {
-        std::string place;
-        if (p.line > 0)
-            place = "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": ";
-        else if (p.offset >= 0)
-            place = "offset " + std::to_string(p.offset) + ": ";
-        lines.push_back("  " + place + p.text);
+        lines.push_back(ProblemLine(p));
         const auto total = report.counts.find(p.kind);
         if (++shown[p.kind] == CheckReport::ShownPerKind && total != report.counts.end() &&
             total->second > CheckReport::ShownPerKind)

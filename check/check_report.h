@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,33 @@
 
 namespace quorvel {
 
-enum class CheckForm { MidiFile, SysexDump, HexText, Unknown };
+// The form an input is checked as: one a conversion reads, or none when
+// its content shows none and no conversion type was given.
+using CheckForm = std::optional<SourceForm>;
+
+// What a problem of a report is, in the order of the kinds' names.
+enum class CheckProblemKind : std::uint8_t {
+    BadPair,              // hex text: a pair Text to Sysex refuses
+    Checksum,             // a maker's checksum that does not match
+    ContinuationMisread,  // MIDI file: an event taken for a message's continuation
+    EmptyMessage,
+    EndsInsideEvent,      // MIDI file: the data end inside an event or block
+    MissedEvent,          // MIDI file: a sysex event the conversion does not extract
+    NoF7,
+    NoSysex,              // no message at all
+    NotAnEvent,           // MIDI file: a message extracted from bytes that are no sysex event
+    OutsideMessage,       // bytes between or around the messages
+    StatusByteInside,
+    SteppedOver,          // MIDI file: an F0 the scan steps over
+    UnknownForm,
+};
+
+// The kind's stable name, as reports and their JSON give it: "no-f7",
+// "bad-pair", ...
+std::string_view ProblemKindName(CheckProblemKind kind);
 
 struct CheckProblem {
-    std::string kind;          // a stable name: "no-f7", "bad-pair", ...
+    CheckProblemKind kind;
     std::int64_t offset = -1;  // byte offset in the file; -1 for the file as a whole
     std::int64_t line = 0;     // hex text: 1-based line and column of the place
     std::int64_t column = 0;
@@ -31,7 +55,7 @@ struct CheckReport {
     // Problems of one kind kept in full; the others are only counted.
     static constexpr std::int64_t ShownPerKind = 10;
 
-    CheckForm form = CheckForm::Unknown;
+    CheckForm form;
     std::int64_t messages = 0;  // sysex messages the conversion would see
     std::int64_t bytes = 0;     // bytes in those messages, F0 and F7 included
     std::int64_t smallest = 0;
@@ -45,14 +69,14 @@ struct CheckReport {
     std::int64_t checksumsBad = 0;
     std::int64_t checksumsNotCheckable = 0;
     std::vector<CheckProblem> problems;         // by place; at most ShownPerKind of a kind
-    std::map<std::string, std::int64_t> counts;  // every problem, by kind
+    std::map<CheckProblemKind, std::int64_t> counts;  // every problem, by kind
 
     std::int64_t ProblemCount() const;
 };
 
 // The form of an input by its content: "MThd" at offset 0 is a MIDI file, a
 // first byte F0 a sysex dump, bytes that are all text characters hex text.
-CheckForm DetectForm(std::string_view bytes);
+CheckForm DetectForm(std::span<const std::uint8_t> bytes);
 
 // The form the conversion type reads.
 CheckForm SourceFormOf(TConversionType type);
@@ -63,7 +87,7 @@ CheckForm SourceFormOf(TConversionType type);
 CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<TConversionType> type);
 CheckReport CheckBytes(std::string_view name, std::string_view bytes, std::optional<TConversionType> type);
 
-// The form's name in a report ("MIDI file", ...).
+// The form's name in a report ("MIDI file", ..., "unknown form").
 std::string_view FormName(CheckForm form);
 
 // The report as lines: one summary line, then one line per problem, and

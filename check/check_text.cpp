@@ -45,6 +45,37 @@ std::int64_t FeedWhole(ConversionJob& job, std::int64_t count, const HexTextRead
     return reader.TextSize();
 }
 
+// Second reading: the line and column of every place the kept problems of
+// the dump name, from the bytes each line gives; then the problems go into
+// the report with those places.
+void FinishAtLinesAndColumns(ConversionJob& job, std::int64_t textSize, Findings& dump, CheckReport& report) {
+    const std::vector<std::int64_t> places = dump.Places();
+    std::vector<std::pair<std::int64_t, std::int64_t>> found(places.size());
+    std::size_t next = 0;
+    LineAt line;
+    auto placeLine = [&](std::int64_t end) {
+        PairColumns columns(line.text);
+        for (; next < places.size() && places[next] < end; ++next)
+            found[next] = {line.number, columns.Of(places[next] - line.before)};
+    };
+    if (!places.empty()) {
+        job.Out.Discard();
+        FeedWhole(job, textSize, [&](std::int64_t n, std::string_view text, std::int64_t before) {
+            placeLine(before);
+            line = {n, text, before};
+        });
+        placeLine(INT64_MAX);
+    }
+    auto lineColumn = [&](std::int64_t offset) {
+        return found[std::lower_bound(places.begin(), places.end(), offset) - places.begin()];
+    };
+    const std::function<std::pair<std::int64_t, std::int64_t>(std::int64_t)> toLineColumn = lineColumn;
+    dump.Finish(report, [&](std::int64_t offset) {
+        const auto [l, c] = lineColumn(offset);
+        return "line " + std::to_string(l) + ", column " + std::to_string(c);
+    }, &toLineColumn);
+}
+
 }  // namespace
 
 void CheckHexText(ConversionJob& job, CheckReport& report, Findings& findings, bool otherMidiAllowed) {
@@ -66,38 +97,11 @@ void CheckHexText(ConversionJob& job, CheckReport& report, Findings& findings, b
     // The conversion stops at a malformed pair: what the bytes before it
     // would have made does not matter then.
     if (malformed) {
-        findings.AddAt("bad-pair", last.number, PairColumns(last.text).Of(job.OutLen - last.before), *malformed);
+        findings.AddAt(CheckProblemKind::BadPair, last.number, PairColumns(last.text).Of(job.OutLen - last.before),
+                       *malformed);
         return;
     }
-
-    // Second reading: the line and column of every place the kept problems
-    // name, from the bytes each line gives.
-    const std::vector<std::int64_t> places = dump.Places();
-    std::vector<std::pair<std::int64_t, std::int64_t>> found(places.size());
-    std::size_t next = 0;
-    LineAt line;
-    auto placeLine = [&](std::int64_t end) {
-        PairColumns columns(line.text);
-        for (; next < places.size() && places[next] < end; ++next)
-            found[next] = {line.number, columns.Of(places[next] - line.before)};
-    };
-    if (!places.empty()) {
-        job.Out.Discard();
-        FeedWhole(job, textSize, [&](std::int64_t n, std::string_view text, std::int64_t before) {
-            placeLine(before);
-            line = {n, text, before};
-        });
-        placeLine(INT64_MAX);
-    }
-    auto lineColumn = [&](std::int64_t offset) {
-        const auto at = std::lower_bound(places.begin(), places.end(), offset);
-        return found[static_cast<std::size_t>(at - places.begin())];
-    };
-    const std::function<std::pair<std::int64_t, std::int64_t>(std::int64_t)> toLineColumn = lineColumn;
-    dump.Finish(report, [&](std::int64_t offset) {
-        const auto [l, c] = lineColumn(offset);
-        return "line " + std::to_string(l) + ", column " + std::to_string(c);
-    }, &toLineColumn);
+    FinishAtLinesAndColumns(job, textSize, dump, report);
 }
 
 }  // namespace quorvel

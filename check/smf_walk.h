@@ -3,12 +3,11 @@
 // lengths, each track's events by delta time, running status and the lengths
 // of meta and sysex events, sysex continuation packets joined and F7 escape
 // events told apart from them. Offsets only: no event's bytes are copied.
+// Offsets and lengths are std::int64_t, as in the work state. What a walk
+// found, kept for lookups, is in check/smf_walk_record.h.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
-#include <vector>
 
 namespace quorvel {
 
@@ -31,8 +30,8 @@ enum class SmfSpanKind : std::uint8_t {
 };
 
 struct SmfSpan {
-    std::size_t begin = 0;
-    std::size_t end = 0;  // one past the span
+    std::int64_t begin = 0;
+    std::int64_t end = 0;  // one past the span
     SmfSpanKind kind = SmfSpanKind::OutsideChunk;
     std::uint8_t detail = 0;
     std::uint32_t track = 0;  // index of the MTrk chunk, 0-based (0 outside tracks)
@@ -40,15 +39,15 @@ struct SmfSpan {
 
 // One piece of a sysex message: an F0 or F7 event and where its data lie.
 struct SmfPacket {
-    std::size_t eventOffset = 0;  // the F0 or F7 status byte
-    std::size_t dataOffset = 0;   // the first byte after the length
-    std::size_t dataLength = 0;
+    std::int64_t eventOffset = 0;  // the F0 or F7 status byte
+    std::int64_t dataOffset = 0;   // the first byte after the length
+    std::int64_t dataLength = 0;
 };
 
 // A sysex message of the file: an F0 event and the F7 events that continue it.
 struct SmfSysex {
-    std::size_t eventOffset = 0;  // the F0 status byte
-    std::size_t length = 0;       // of the joined message: the F0 and every packet's data
+    std::int64_t eventOffset = 0;  // the F0 status byte
+    std::int64_t length = 0;       // of the joined message: the F0 and every packet's data
     std::uint32_t track = 0;
     std::uint32_t packetCount = 0;  // 1 when not split
     bool complete = false;          // its last packet ends in F7
@@ -56,9 +55,9 @@ struct SmfSysex {
 
 // An F7 event with no sysex message pending: bytes to send as they stand.
 struct SmfEscape {
-    std::size_t eventOffset = 0;
-    std::size_t dataOffset = 0;
-    std::size_t dataLength = 0;
+    std::int64_t eventOffset = 0;
+    std::int64_t dataOffset = 0;
+    std::int64_t dataLength = 0;
     std::uint32_t track = 0;
 };
 
@@ -79,7 +78,7 @@ enum class SmfProblemKind : std::uint8_t {
 
 struct SmfProblem {
     SmfProblemKind kind;
-    std::size_t offset = 0;
+    std::int64_t offset = 0;
     std::uint32_t track = 0;
     std::uint64_t value = 0;
 };
@@ -107,40 +106,5 @@ public:
 // Walks the whole file once; time linear in its size, memory bounded by the
 // packets of the longest pending message.
 SmfHeader WalkSmf(std::span<const std::uint8_t> file, SmfVisitor& visitor);
-
-// Everything a walk finds, kept: about 70 bytes a sysex message and, with
-// the spans, 24 bytes for each delta time and each event besides. For input
-// of any size, walk with a visitor of one's own, and ask WhatStandsAt below.
-struct SmfReading {
-    SmfHeader header;
-    std::vector<SmfSysex> messages;
-    std::vector<SmfPacket> packets;         // the messages' packets, in order of the messages
-    std::vector<std::size_t> firstPacket;   // per message: index of its first packet
-    std::vector<SmfEscape> escapes;
-    std::vector<SmfProblem> problems;
-    std::vector<SmfSpan> spans;             // empty unless asked for
-
-    std::span<const SmfPacket> PacketsOf(std::size_t message) const;
-    // The span that holds the byte at offset; an OutsideChunk span past the
-    // end of the file (or when spans were not kept).
-    SmfSpan At(std::size_t offset) const;
-    // Offset in the file of byte index of the joined message (0 = its F0);
-    // the file's size when index is past the message.
-    std::size_t FileOffset(std::size_t message, std::size_t index) const;
-    // The joined bytes F0 ... F7 of a message.
-    std::vector<std::uint8_t> Joined(std::size_t message, std::span<const std::uint8_t> file) const;
-
-    std::size_t fileSize = 0;
-};
-
-SmfReading ReadSmf(std::span<const std::uint8_t> file, bool keepSpans = true);
-
-// What stands at each of the offsets (sorted ascending), found in one walk
-// without keeping the spans: memory of the answer only.
-std::vector<SmfSpan> WhatStandsAt(std::span<const std::uint8_t> file, std::span<const std::size_t> sortedOffsets);
-
-// "delta time", "meta event", "note data", "chunk header" ... for a report.
-std::string_view SmfSpanText(const SmfSpan& span);
-std::string_view SmfProblemText(SmfProblemKind kind);
 
 }  // namespace quorvel

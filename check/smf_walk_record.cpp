@@ -1,9 +1,8 @@
-// What a walk of a MIDI file found, kept for lookups, and the words for it.
+#include "check/smf_walk_record.h"
 
 #include <algorithm>
 
 #include "bytes/byte_io.h"
-#include "check/smf_walk.h"
 
 namespace quorvel {
 namespace {
@@ -29,18 +28,18 @@ private:
 
 class OffsetFinder : public SmfVisitor {
 public:
-    OffsetFinder(std::span<const std::size_t> offsets, std::size_t fileSize)
+    OffsetFinder(std::span<const std::int64_t> offsets, std::int64_t fileSize)
         : offsets_(offsets), found(offsets.size(), SmfSpan{fileSize, fileSize, SmfSpanKind::OutsideChunk, 0, 0}) {}
     void OnSpan(const SmfSpan& span) override {
-        while (next_ < offsets_.size() && offsets_[next_] < span.end) {
+        while (next_ < std::ssize(offsets_) && offsets_[next_] < span.end) {
             if (offsets_[next_] >= span.begin) found[next_] = span;
             ++next_;
         }
     }
 
 private:
-    std::span<const std::size_t> offsets_;
-    std::size_t next_ = 0;
+    std::span<const std::int64_t> offsets_;
+    std::int64_t next_ = 0;
 
 public:
     std::vector<SmfSpan> found;
@@ -49,7 +48,7 @@ public:
 std::string_view ChannelText(std::uint8_t status) {
     switch (status & StatusKindMask) {
         case NoteOffStatus: return "note off";
-        case NoteOffStatus + 0x10: return "note on";
+        case NoteOnStatus: return "note on";
         case KeyPressureStatus: return "key pressure";
         case ControlChangeStatus: return "control change";
         case ProgramChangeStatus: return "program change";
@@ -63,35 +62,35 @@ std::string_view ChannelText(std::uint8_t status) {
 
 SmfReading ReadSmf(std::span<const std::uint8_t> file, bool keepSpans) {
     SmfReading reading;
-    reading.fileSize = file.size();
+    reading.fileSize = std::ssize(file);
     Collector collector(reading, keepSpans);
     reading.header = WalkSmf(file, collector);
     return reading;
 }
 
-std::vector<SmfSpan> WhatStandsAt(std::span<const std::uint8_t> file, std::span<const std::size_t> sortedOffsets) {
-    OffsetFinder finder(sortedOffsets, file.size());
+std::vector<SmfSpan> WhatStandsAt(std::span<const std::uint8_t> file, std::span<const std::int64_t> sortedOffsets) {
+    OffsetFinder finder(sortedOffsets, std::ssize(file));
     WalkSmf(file, finder);
     return std::move(finder.found);
 }
 
-std::span<const SmfPacket> SmfReading::PacketsOf(std::size_t message) const {
-    if (message >= messages.size()) return {};
+std::span<const SmfPacket> SmfReading::PacketsOf(std::int64_t message) const {
+    if (message < 0 || message >= std::ssize(messages)) return {};
     return std::span<const SmfPacket>(packets).subspan(firstPacket[message], messages[message].packetCount);
 }
 
-SmfSpan SmfReading::At(std::size_t offset) const {
+SmfSpan SmfReading::At(std::int64_t offset) const {
     const auto it = std::upper_bound(spans.begin(), spans.end(), offset,
-                                     [](std::size_t o, const SmfSpan& s) { return o < s.begin; });
+                                     [](std::int64_t o, const SmfSpan& s) { return o < s.begin; });
     if (it == spans.begin() || offset >= std::prev(it)->end)
         return SmfSpan{fileSize, fileSize, SmfSpanKind::OutsideChunk, 0, 0};
     return *std::prev(it);
 }
 
-std::size_t SmfReading::FileOffset(std::size_t message, std::size_t index) const {
-    if (message >= messages.size()) return fileSize;
+std::int64_t SmfReading::FileOffset(std::int64_t message, std::int64_t index) const {
+    if (message < 0 || message >= std::ssize(messages) || index < 0) return fileSize;
     if (index == 0) return messages[message].eventOffset;
-    std::size_t rest = index - 1;
+    std::int64_t rest = index - 1;
     for (const SmfPacket& p : PacketsOf(message)) {
         if (rest < p.dataLength) return p.dataOffset + rest;
         rest -= p.dataLength;
@@ -99,14 +98,14 @@ std::size_t SmfReading::FileOffset(std::size_t message, std::size_t index) const
     return fileSize;
 }
 
-std::vector<std::uint8_t> SmfReading::Joined(std::size_t message, std::span<const std::uint8_t> file) const {
+std::vector<std::uint8_t> SmfReading::Joined(std::int64_t message, std::span<const std::uint8_t> file) const {
     std::vector<std::uint8_t> bytes;
-    if (message >= messages.size()) return bytes;
+    if (message < 0 || message >= std::ssize(messages)) return bytes;
     bytes.reserve(messages[message].length);
     bytes.push_back(SysexStartByte);
     for (const SmfPacket& p : PacketsOf(message)) {
-        const auto from = file.begin() + static_cast<std::ptrdiff_t>(p.dataOffset);
-        bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(p.dataLength));
+        const auto from = file.begin() + p.dataOffset;
+        bytes.insert(bytes.end(), from, from + p.dataLength);
     }
     return bytes;
 }

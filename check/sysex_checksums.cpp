@@ -1,13 +1,13 @@
 #include "check/sysex_checksums.h"
 
 #include "bytes/byte_io.h"
+#include "check/sysex_makers.h"
 
 namespace quorvel {
 namespace {
 
 constexpr std::uint8_t RolandId = 0x41;
 constexpr std::uint8_t YamahaId = 0x43;
-constexpr std::uint8_t UniversalNonRealTime = 0x7E;
 
 constexpr std::uint8_t RolandDataRequestCommand = 0x11;  // RQ1
 constexpr std::uint8_t RolandDataSetCommand = 0x12;      // DT1
@@ -25,25 +25,24 @@ constexpr std::uint8_t YamahaSubStatusMask = 0xF0;
 constexpr std::uint8_t YamahaBulkDumpSubStatus = 0x00;
 constexpr std::uint8_t YamahaExtendedFormat = 0x7F;
 constexpr std::uint8_t YamahaRefaceGroup = 0x1C;
-constexpr std::size_t YamahaAddressBytes = 3;
+constexpr std::int64_t YamahaAddressBytes = 3;
 
 constexpr std::uint8_t SampleDumpDataPacket = 0x02;
-constexpr std::size_t SampleDumpPacketLength = 127;  // F0 7E cc 02 kk, 120 data bytes, ll, F7
-constexpr std::uint8_t SevenBits = 0x7F;
+constexpr std::int64_t SampleDumpPacketLength = 127;  // F0 7E cc 02 kk, 120 data bytes, ll, F7
 
 // The message as F0 ... F7 whether or not the span began with the F0.
 class Message {
 public:
     explicit Message(std::span<const std::uint8_t> bytes)
         : bytes_(bytes), shift_(!bytes.empty() && bytes[0] == SysexStartByte ? 0 : 1) {}
-    std::size_t size() const { return bytes_.size() + shift_; }
-    std::uint8_t operator[](std::size_t i) const { return i < shift_ ? SysexStartByte : bytes_[i - shift_]; }
+    std::int64_t size() const { return std::ssize(bytes_) + shift_; }
+    std::uint8_t operator[](std::int64_t i) const { return i < shift_ ? SysexStartByte : bytes_[i - shift_]; }
     // Offset in the span the caller passed.
-    std::size_t CallerOffset(std::size_t i) const { return i - shift_; }
+    std::int64_t CallerOffset(std::int64_t i) const { return i - shift_; }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t shift_;
+    std::int64_t shift_;
 };
 
 ChecksumResult NotCheckable(NotCheckableReason reason) {
@@ -52,7 +51,7 @@ ChecksumResult NotCheckable(NotCheckableReason reason) {
     return r;
 }
 
-ChecksumResult Mismatch(std::size_t declared, std::size_t actual) {
+ChecksumResult Mismatch(std::int64_t declared, std::int64_t actual) {
     ChecksumResult r = NotCheckable(NotCheckableReason::LengthMismatch);
     r.declaredCount = declared;
     r.actualCount = actual;
@@ -61,10 +60,10 @@ ChecksumResult Mismatch(std::size_t declared, std::size_t actual) {
 
 // The checksum byte stands before the F7 and makes bytes [first, F7) sum
 // to 0 modulo 128.
-ChecksumResult SumToZero(const Message& m, ChecksumRule rule, std::size_t first) {
-    const std::size_t at = m.size() - 2;
+ChecksumResult SumToZero(const Message& m, ChecksumRule rule, std::int64_t first) {
+    const std::int64_t at = m.size() - 2;
     unsigned sum = 0;
-    for (std::size_t i = first; i < at; ++i) sum += m[i];
+    for (std::int64_t i = first; i < at; ++i) sum += m[i];
     ChecksumResult r;
     r.rule = rule;
     r.reason = NotCheckableReason::None;
@@ -81,10 +80,9 @@ ChecksumResult CheckRoland(const Message& m) {
     if (device > RolandLastDeviceId && device != RolandBroadcastDeviceId)
         return NotCheckable(NotCheckableReason::NoRule);
     int zeros = 0;
-    while (zeros < RolandLongestModelId && 3 + static_cast<std::size_t>(zeros) < m.size() - 1 && m[3 + zeros] == 0)
-        ++zeros;
+    while (zeros < RolandLongestModelId && 3 + zeros < m.size() - 1 && m[3 + zeros] == 0) ++zeros;
     if (zeros == RolandLongestModelId) return NotCheckable(NotCheckableReason::RolandModelUnclear);
-    const std::size_t command = 3 + static_cast<std::size_t>(zeros) + 1;
+    const std::int64_t command = 3 + zeros + 1;
     if (command >= m.size() - 1) return NotCheckable(NotCheckableReason::TooShort);
     ChecksumRule rule;
     if (m[command] == RolandDataSetCommand) rule = ChecksumRule::RolandDataSet;
@@ -102,20 +100,20 @@ ChecksumResult CheckYamaha(const Message& m) {
         // F0 43 0n 7F 1C countHi countLo [model addr addr addr data...] sum F7:
         // the count and the sum both cover the bracketed bytes.
         if (m.size() < 5 || m[4] != YamahaRefaceGroup) return NotCheckable(NotCheckableReason::NoRule);
-        constexpr std::size_t dataStart = 7;
+        constexpr std::int64_t dataStart = 7;
         if (m.size() < dataStart + 3) return NotCheckable(NotCheckableReason::TooShort);
-        const std::size_t count = (static_cast<std::size_t>(m[5]) << 7) | m[6];
-        const std::size_t held = m.size() - dataStart - 2;
+        const std::int64_t count = (std::int64_t{m[5]} << 7) | m[6];
+        const std::int64_t held = m.size() - dataStart - 2;
         if (count != held) return Mismatch(count, held);
         return SumToZero(m, ChecksumRule::YamahaRefaceDump, dataStart);
     }
     // F0 43 0n format countHi countLo data sum F7: the sum covers the data.
     // Where the count leaves room for exactly three more bytes, they are the
     // address of the XG-style form, and the sum covers count and address too.
-    constexpr std::size_t dataStart = 6;
+    constexpr std::int64_t dataStart = 6;
     if (m.size() < dataStart + 3) return NotCheckable(NotCheckableReason::TooShort);
-    const std::size_t count = (static_cast<std::size_t>(m[4]) << 7) | m[5];
-    const std::size_t held = m.size() - dataStart - 2;
+    const std::int64_t count = (std::int64_t{m[4]} << 7) | m[5];
+    const std::int64_t held = m.size() - dataStart - 2;
     if (count == held) return SumToZero(m, ChecksumRule::YamahaBulkDump, dataStart);
     if (held > YamahaAddressBytes && count == held - YamahaAddressBytes)
         return SumToZero(m, ChecksumRule::YamahaAddressedDump, 4);
@@ -126,9 +124,9 @@ ChecksumResult CheckUniversal(const Message& m) {
     if (m.size() < 4 || m[3] != SampleDumpDataPacket) return NotCheckable(NotCheckableReason::NoRule);
     if (m.size() != SampleDumpPacketLength) return Mismatch(SampleDumpPacketLength, m.size());
     // The sum is the exclusive or of every byte from 7E to the last data byte.
-    const std::size_t at = m.size() - 2;
+    const std::int64_t at = m.size() - 2;
     std::uint8_t x = 0;
-    for (std::size_t i = 1; i < at; ++i) x ^= m[i];
+    for (std::int64_t i = 1; i < at; ++i) x ^= m[i];
     ChecksumResult r;
     r.rule = ChecksumRule::SampleDumpPacket;
     r.reason = NotCheckableReason::None;
@@ -145,10 +143,10 @@ ChecksumResult CheckChecksum(std::span<const std::uint8_t> bytes) {
     const Message m(bytes);
     if (m.size() < 2) return NotCheckable(NotCheckableReason::NoRule);
     const std::uint8_t maker = m[1];
-    if (maker != RolandId && maker != YamahaId && maker != UniversalNonRealTime)
+    if (maker != RolandId && maker != YamahaId && maker != UniversalNonRealTimeId)
         return NotCheckable(NotCheckableReason::NoRule);
     if (m[m.size() - 1] != EndOfSysex) return NotCheckable(NotCheckableReason::NoEnd);
-    for (std::size_t i = 1; i + 1 < m.size(); ++i)
+    for (std::int64_t i = 1; i + 1 < m.size(); ++i)
         if (m[i] >= StatusBit) return NotCheckable(NotCheckableReason::StatusByteInside);
     if (maker == RolandId) return CheckRoland(m);
     if (maker == YamahaId) return CheckYamaha(m);

@@ -3,7 +3,6 @@
 // message's form, applied only where the form leaves no doubt which rule
 // holds and which byte is the checksum.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -42,11 +41,11 @@ struct ChecksumResult {
     // the span passed, when that is not F0).
     std::uint8_t expected = 0;
     std::uint8_t found = 0;
-    std::size_t checksumOffset = 0;
+    std::int64_t checksumOffset = 0;
     // LengthMismatch: the data length the form states (a Yamaha byte count,
     // a packet's fixed length) and the one the message has.
-    std::size_t declaredCount = 0;
-    std::size_t actualCount = 0;
+    std::int64_t declaredCount = 0;
+    std::int64_t actualCount = 0;
 };
 
 // message: one sysex message, F0 ... F7, or a sysex event's data without the

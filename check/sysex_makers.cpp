@@ -1,10 +1,10 @@
 #include "check/sysex_makers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "bytes/byte_io.h"
+#include "platform/text_functions.h"
 
 namespace quorvel {
 namespace {
@@ -27,13 +27,6 @@ std::uint32_t KeyOf(std::span<const std::uint8_t> id) {
     return ExtendedKeyBit | (static_cast<std::uint32_t>(id[1]) << 8) | id[2];
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // "41" or "00 20 29"; false for anything else.
 bool ParseId(std::string_view text, std::vector<std::uint8_t>& id) {
     id.clear();
@@ -44,8 +37,8 @@ bool ParseId(std::string_view text, std::vector<std::uint8_t>& id) {
             continue;
         }
         if (i + 1 >= text.size()) return false;
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
+        const int hi = HexDigitValue(text[i]);
+        const int lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
         id.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         i += 2;
@@ -173,15 +166,9 @@ std::string_view UniversalSubIdName(std::uint8_t id, int sub1, int sub2) {
     return {};
 }
 
-std::string Hex(std::uint8_t b) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", b);
-    return text;
-}
-
 std::string IdBytes(const SysexMaker& m) {
     std::string out;
-    for (int i = 0; i < m.idLength; ++i) out += (i ? " " : "") + Hex(m.id[i]);
+    for (int i = 0; i < m.idLength; ++i) out += (i ? " " : "") + IntToHex(m.id[i], 2);
     return out;
 }
 
@@ -214,9 +201,9 @@ SysexMaker IdentifyMaker(std::span<const std::uint8_t> message) {
         !message.empty() && message[0] == SysexStartByte ? message.subspan(1) : message;
     // Data bytes only: an F7 or any status byte ends what can be read. The
     // ID and a universal message's device and sub-IDs are the first four.
-    constexpr std::size_t BytesLookedAt = 4;
-    std::size_t usable = 0;
-    while (usable < body.size() && usable < BytesLookedAt && body[usable] < StatusBit) ++usable;
+    constexpr int BytesLookedAt = 4;
+    int usable = 0;
+    while (usable < std::ssize(body) && usable < BytesLookedAt && body[usable] < StatusBit) ++usable;
     if (usable == 0) return m;
 
     const std::uint8_t first = body[0];
@@ -238,7 +225,7 @@ SysexMaker IdentifyMaker(std::span<const std::uint8_t> message) {
     }
     m.kind = MakerKind::Commercial;
     if (first == ExtendedMakerPrefix) {
-        m.idLength = static_cast<int>(std::min<std::size_t>(usable, 3));
+        m.idLength = std::min(usable, 3);
         for (int i = 1; i < m.idLength; ++i) m.id[i] = body[i];
         if (m.idLength < 3) return m;
     }
@@ -253,14 +240,14 @@ std::string SysexMaker::Text() const {
     if (kind == MakerKind::Missing) return "no maker ID";
     if (kind == MakerKind::Commercial) {
         if (id[0] == ExtendedMakerPrefix && idLength < 3) return "incomplete maker ID " + IdBytes(*this);
-        if (!known) return "unknown maker " + (idLength == 1 ? "0x" + Hex(id[0]) : IdBytes(*this));
+        if (!known) return "unknown maker " + (idLength == 1 ? "0x" + IntToHex(id[0], 2) : IdBytes(*this));
         return std::string(name);
     }
     std::string text(name);
     if (kind == MakerKind::NonCommercial || subId1 < 0) return text;
     if (!subIdName.empty()) return text + ": " + std::string(subIdName);
-    text += ", sub-ID 0x" + Hex(static_cast<std::uint8_t>(subId1));
-    if (subId2 >= 0) text += " 0x" + Hex(static_cast<std::uint8_t>(subId2));
+    text += ", sub-ID 0x" + IntToHex(subId1, 2);
+    if (subId2 >= 0) text += " 0x" + IntToHex(subId2, 2);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/check_command.h"
 
 #include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -14,18 +15,21 @@ namespace {
 nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& report) {
     nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
                                 {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
-    if (report.form == CheckForm::MidiFile) file["split"] = report.split;
+    if (report.form == SourceForm::MidiFile) file["split"] = report.split;
     if (report.sysexEvents >= 0) file["sysex_events"] = report.sysexEvents;
     file["makers"] = nlohmann::ordered_json::object();
     for (const auto& [maker, n] : report.makers) file["makers"][maker] = n;
     file["checksums"] = {{"checked", report.checksumsChecked},
                          {"bad", report.checksumsBad},
                          {"not_checkable", report.checksumsNotCheckable}};
+    // Counts by the kinds' names, in the order of the names.
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& [kind, n] : report.counts) counts[std::string(ProblemKindName(kind))] = n;
     file["problem_counts"] = nlohmann::ordered_json::object();
-    for (const auto& [kind, n] : report.counts) file["problem_counts"][kind] = n;
+    for (const auto& [kind, n] : counts) file["problem_counts"][kind] = n;
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const CheckProblem& p : report.problems) {
-        nlohmann::ordered_json problem{{"kind", p.kind}};
+        nlohmann::ordered_json problem{{"kind", std::string(ProblemKindName(p.kind))}};
         if (p.line > 0) {
             problem["line"] = p.line;
             problem["column"] = p.column;

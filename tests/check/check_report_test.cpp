@@ -163,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "x: MIDI file, 0 messages, 0 split over continuation packets, 0 sysex events in the file\n  no sysex message\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The names of the problem kinds are what scripts read in the JSON report:
+// each kind has its own, as it always had.
+TEST(CheckProblemKinds, KeepTheirStableNames) {
+    const std::pair<CheckProblemKind, std::string_view> names[] = {
+        {CheckProblemKind::BadPair, "bad-pair"},
+        {CheckProblemKind::Checksum, "checksum"},
+        {CheckProblemKind::ContinuationMisread, "continuation-misread"},
+        {CheckProblemKind::EmptyMessage, "empty-message"},
+        {CheckProblemKind::EndsInsideEvent, "ends-inside-event"},
+        {CheckProblemKind::MissedEvent, "missed-event"},
+        {CheckProblemKind::NoF7, "no-f7"},
+        {CheckProblemKind::NoSysex, "no-sysex"},
+        {CheckProblemKind::NotAnEvent, "not-an-event"},
+        {CheckProblemKind::OutsideMessage, "outside-message"},
+        {CheckProblemKind::StatusByteInside, "status-byte-inside"},
+        {CheckProblemKind::SteppedOver, "stepped-over"},
+        {CheckProblemKind::UnknownForm, "unknown-form"},
+    };
+    for (const auto& [kind, name] : names) EXPECT_EQ(ProblemKindName(kind), name);
+}
+
 // ---- The real files.
 
 CheckReport CheckSample(const std::string& relative, std::optional<TConversionType> type = {}) {
@@ -176,7 +197,7 @@ TEST_P(CleanDumps, AreWholeMessagesFromStartToEnd) {
     REQUIRE_SAMPLES();
     const std::string relative = std::string("syx/") + GetParam();
     const CheckReport report = CheckSample(relative);
-    EXPECT_EQ(report.form, CheckForm::SysexDump);
+    EXPECT_EQ(report.form, SourceForm::SysexDump);
     EXPECT_TRUE(report.problems.empty()) << report.problems.front().text;
     EXPECT_EQ(report.bytes, static_cast<std::int64_t>(std::filesystem::file_size(SampleFile(relative))));
 }
@@ -208,7 +229,7 @@ TEST(CheckSamples, ATruncatedLastMessageIsFound) {
 TEST(CheckSamples, AWrappedDumpIsNoDumpUnlessTheTypeSaysSo) {
     REQUIRE_SAMPLES();
     // A 128-byte MacBinary header, one 16350-byte message, 33 bytes of padding.
-    EXPECT_EQ(CheckSample("syx/ORIGPROG.SYX").form, CheckForm::Unknown);
+    EXPECT_FALSE(CheckSample("syx/ORIGPROG.SYX").form.has_value());
     const CheckReport report = CheckSample("syx/ORIGPROG.SYX", ctSysexToMidi);
     EXPECT_EQ(report.messages, 1);
     EXPECT_EQ(report.largest, 16350);
@@ -223,7 +244,7 @@ TEST(CheckSamples, AMidiFileHoldsTheSysexOfItsDump) {
     // The same FS1R bank as a MIDI file and as a dump.
     const CheckReport mid = CheckSample("mid/Vdfs1r01.mid");
     const CheckReport syx = CheckSample("syx/Vdfs1r01.syx");
-    EXPECT_EQ(mid.form, CheckForm::MidiFile);
+    EXPECT_EQ(mid.form, SourceForm::MidiFile);
     EXPECT_TRUE(mid.problems.empty());
     EXPECT_EQ(mid.messages, 256);
     EXPECT_EQ(mid.messages, syx.messages);
@@ -271,7 +292,7 @@ TEST(CheckBounds, ALongLineOfTextNamesItsPlacesByColumn) {
     for (int i = 0; i < 3000; ++i) text += "F0 01 ";
     const CheckReport report = CheckBytes("t", text, ctTextToSysex);
     EXPECT_EQ(report.messages, 3000);
-    EXPECT_EQ(report.counts.at("no-f7"), 3000);
+    EXPECT_EQ(report.counts.at(CheckProblemKind::NoF7), 3000);
     ASSERT_EQ(report.problems.size(), 10u);
     EXPECT_EQ(report.problems[9].line, 1);
     EXPECT_EQ(report.problems[9].column, 9 * 6 + 1);
@@ -293,9 +314,9 @@ TEST(CheckMidiEvents, AnF0InADeltaTimeIsNoSysexEvent) {
         CheckBytes("song.mid", Smf("00 F0 05 7E 7F 09 01 F7 00 90 3C 40 83 F0 00 80 3C 00 00 FF 2F 00"), {});
     EXPECT_EQ(report.sysexEvents, 1);
     EXPECT_EQ(report.messages, 2);
-    ASSERT_EQ(report.counts.count("not-an-event"), 1u);
+    ASSERT_EQ(report.counts.count(CheckProblemKind::NotAnEvent), 1u);
     const auto stray = std::find_if(report.problems.begin(), report.problems.end(),
-                                    [](const CheckProblem& p) { return p.kind == "not-an-event"; });
+                                    [](const CheckProblem& p) { return p.kind == CheckProblemKind::NotAnEvent; });
     ASSERT_NE(stray, report.problems.end());
     EXPECT_EQ(stray->offset, 35);
     EXPECT_EQ(stray->text, "the message extracted here is no sysex event of the file: this F0 is in a delta time of track 1");
@@ -308,9 +329,9 @@ TEST(CheckMidiEvents, AnF0SteppedOverIsAReadersDeltaTime) {
     const CheckReport report = CheckBytes("x", Smf("00 F0 02 43 F7 F0 02 41 F7 00 FF 2F 00"), {});
     EXPECT_EQ(report.sysexEvents, 1);
     EXPECT_EQ(report.messages, 1);
-    EXPECT_EQ(report.counts.count("stepped-over"), 1u);
-    EXPECT_EQ(report.counts.count("missed-event"), 0u);
-    EXPECT_EQ(report.counts.count("not-an-event"), 0u);
+    EXPECT_EQ(report.counts.count(CheckProblemKind::SteppedOver), 1u);
+    EXPECT_EQ(report.counts.count(CheckProblemKind::MissedEvent), 0u);
+    EXPECT_EQ(report.counts.count(CheckProblemKind::NotAnEvent), 0u);
 }
 
 class ChecksumSamples : public testing::TestWithParam<const char*> {};
@@ -331,7 +352,7 @@ TEST_P(ChecksumSamples, CheckCleanAndCatchAChangedByte) {
     byte = static_cast<std::uint8_t>((byte + 1) & 0x7F);
     const CheckReport bad = CheckBytes(GetParam(), AsText(changed), {});
     EXPECT_EQ(bad.checksumsBad, 1);
-    EXPECT_EQ(bad.counts.at("checksum"), 1);
+    EXPECT_EQ(bad.counts.at(CheckProblemKind::Checksum), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ChecksumSamples,

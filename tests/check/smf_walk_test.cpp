@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/smf_walk.h"
+#include "check/smf_walk_record.h"
 #include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +34,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 const Bytes EndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
-constexpr std::size_t FirstEvent = 22;  // after MThd (14) and the MTrk header (8)
+constexpr std::int64_t FirstEvent = 22;  // after MThd (14) and the MTrk header (8)
 
 std::vector<SmfProblemKind> Kinds(const SmfReading& r) {
     std::vector<SmfProblemKind> kinds;
@@ -44,8 +44,8 @@ std::vector<SmfProblemKind> Kinds(const SmfReading& r) {
 
 // Spans follow each other from the first byte to the last, and every
 // message and escape lies inside the file.
-void ExpectWholeAndInside(const SmfReading& r, std::size_t size) {
-    std::size_t at = 0;
+void ExpectWholeAndInside(const SmfReading& r, std::int64_t size) {
+    std::int64_t at = 0;
     for (const SmfSpan& s : r.spans) {
         ASSERT_EQ(s.begin, at);
         ASSERT_GT(s.end, s.begin);
@@ -98,7 +98,7 @@ TEST(SmfWalk, JoinsContinuationPacketsAndTellsEscapesApart) {
     EXPECT_EQ(r.messages[0].eventOffset, FirstEvent + 6);
     EXPECT_EQ(r.messages[0].packetCount, 2u);
     EXPECT_TRUE(r.messages[0].complete);
-    EXPECT_EQ(r.messages[0].length, 8u);
+    EXPECT_EQ(r.messages[0].length, 8);
     EXPECT_EQ(r.Joined(0, file), (Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0xF7}));
     // Byte 4 of the joined message is the first of the continuation's data.
     EXPECT_EQ(r.FileOffset(0, 4), FirstEvent + 18);
@@ -107,7 +107,7 @@ TEST(SmfWalk, JoinsContinuationPacketsAndTellsEscapesApart) {
     EXPECT_EQ(r.Joined(1, file), (Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
     ASSERT_EQ(r.escapes.size(), 2u);
     EXPECT_EQ(r.escapes[0].dataOffset, FirstEvent + 3);
-    EXPECT_EQ(r.escapes[0].dataLength, 2u);
+    EXPECT_EQ(r.escapes[0].dataLength, 2);
     EXPECT_EQ(r.At(FirstEvent + 18).kind, SmfSpanKind::ContinuationEvent);
     EXPECT_EQ(r.At(FirstEvent + 24).kind, SmfSpanKind::EscapeEvent);
 }
@@ -213,8 +213,8 @@ TEST(SmfWalk, AnswersManyOffsetsInOneWalk) {
     const Bytes track = Cat({{0x00, 0xFF, 0x03, 0x01, 0xF0}, NoteOn, {0x00, 0xF0, 0x01, 0xF7}, EndOfTrack});
     const Bytes file = Cat({Header(), Chunk("MTrk", track), {0x00, 0x01}});
     const SmfReading r = ReadSmf(file);
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i <= file.size() + 1; ++i) offsets.push_back(i);
+    std::vector<std::int64_t> offsets;
+    for (std::int64_t i = 0; i <= std::ssize(file) + 1; ++i) offsets.push_back(i);
     const std::vector<SmfSpan> found = WhatStandsAt(file, offsets);
     ASSERT_EQ(found.size(), offsets.size());
     for (std::size_t i = 0; i < offsets.size(); ++i) {

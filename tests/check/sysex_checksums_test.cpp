@@ -27,7 +27,7 @@ struct ChecksumCase {
     NotCheckableReason reason;
     std::uint8_t expected;
     std::uint8_t found;
-    std::size_t offset;
+    std::int64_t offset;
 };
 
 constexpr auto Ok = ChecksumStatus::Ok;
@@ -136,7 +136,7 @@ TEST(SampleDumpPacket, IsTheExclusiveOrFrom7E) {
     packet[60] ^= 0x01;
     r = CheckChecksum(packet);
     EXPECT_EQ(r.status, Bad);
-    EXPECT_EQ(r.checksumOffset, 125u);
+    EXPECT_EQ(r.checksumOffset, 125);
     packet.erase(packet.begin() + 60);
     EXPECT_EQ(CheckChecksum(packet).reason, NotCheckableReason::LengthMismatch);
 }
