@@ -105,5 +105,33 @@ TEST(Recording, OtherMessagesDoNotKeepItGoing) {
     EXPECT_LT(clock.Now(), 1s);
 }
 
+// An input whose system dropped bytes that came faster than they were taken.
+class OverrunInput : public midi::InputPort {
+public:
+    bool StillThere(std::string&) override { return true; }
+    std::uint64_t LostBytes() const override { return lost; }
+    std::atomic<std::uint64_t> lost{0};
+};
+
+TEST(Recording, BytesTheInputDroppedEndItAsALostPortWould) {
+    FakeClock clock;
+    midi::Recorder recorder(clock);
+    auto callback = recorder.Callback();
+    const Bytes sysex = Hex("F0 01 F7");
+    callback(sysex.data(), sysex.size());
+    OverrunInput input;
+    // The drop comes 2 s in, long before the idle time ends the dump.
+    std::thread system([&] {
+        while (clock.Now() < 2s) std::this_thread::yield();
+        input.lost = 1500;
+    });
+    std::string reason;
+    const midi::RecordEnd end = recorder.Wait({10s, {}}, &input, nullptr, reason);
+    system.join();
+    EXPECT_EQ(end, midi::RecordEnd::PortGone);
+    EXPECT_EQ(reason, "The input dropped 1500 bytes that came faster than they were taken");
+    EXPECT_LT(clock.Now(), 3s);
+}
+
 }  // namespace
 }  // namespace quorvel::test
