@@ -105,12 +105,15 @@ TEST(Recording, OtherMessagesDoNotKeepItGoing) {
     EXPECT_LT(clock.Now(), 1s);
 }
 
-// An input whose system dropped bytes that came faster than they were taken.
+// An input whose system drops 1500 bytes 2 s into the recording.
 class OverrunInput : public midi::InputPort {
 public:
+    explicit OverrunInput(FakeClock& clock) : clock_(clock) {}
     bool StillThere(std::string&) override { return true; }
-    std::uint64_t LostBytes() const override { return lost; }
-    std::atomic<std::uint64_t> lost{0};
+    std::uint64_t LostBytes() const override { return clock_.Now() >= 2s ? 1500 : 0; }
+
+private:
+    FakeClock& clock_;
 };
 
 TEST(Recording, BytesTheInputDroppedEndItAsALostPortWould) {
@@ -119,15 +122,10 @@ TEST(Recording, BytesTheInputDroppedEndItAsALostPortWould) {
     auto callback = recorder.Callback();
     const Bytes sysex = Hex("F0 01 F7");
     callback(sysex.data(), sysex.size());
-    OverrunInput input;
-    // The drop comes 2 s in, long before the idle time ends the dump.
-    std::thread system([&] {
-        while (clock.Now() < 2s) std::this_thread::yield();
-        input.lost = 1500;
-    });
+    OverrunInput input(clock);
     std::string reason;
+    // The drop comes long before the idle time would end the dump.
     const midi::RecordEnd end = recorder.Wait({10s, {}}, &input, nullptr, reason);
-    system.join();
     EXPECT_EQ(end, midi::RecordEnd::PortGone);
     EXPECT_EQ(reason, "The input dropped 1500 bytes that came faster than they were taken");
     EXPECT_LT(clock.Now(), 3s);
