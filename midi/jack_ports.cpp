@@ -2,12 +2,16 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <thread>
+#include <vector>
+
+#include "midi/event_ring.h"
+#include "midi/wakeup.h"
 
 namespace quorvel::midi {
 namespace {
@@ -20,7 +24,15 @@ constexpr std::size_t QueueBytes = std::size_t{1} << 16;
 constexpr std::size_t LargestEvent = 1024;
 // How long a send or the end waits for a server that takes nothing.
 constexpr auto StallLimit = 5s;
-constexpr auto WaitStep = 1ms;
+// The longest a waiting send sleeps without a cycle before it looks at the
+// server and the port again: a server that stops cycling tells no one.
+constexpr auto CycleWaitLimit = 100ms;
+// What the receiving side holds, in cycles' worth of a port's buffer: the
+// thread that hands the events on would have to stall that long for any to
+// be lost.
+constexpr std::size_t ReceiveCycles = 64;
+// A port's buffer when the server does not tell: JACK 2's usual size.
+constexpr std::size_t UsualCycleBytes = 32768;
 
 // A JACK client with one MIDI port, closed with the object.
 class JackClient {
@@ -74,72 +86,122 @@ public:
 
     const char* PortName() const { return jack_port_name(port_); }
 
+    // The bytes a MIDI port's buffer holds in a cycle.
+    std::size_t CycleBytes() const {
+        const std::size_t size = jack_port_type_get_buffer_size(client_, JACK_DEFAULT_MIDI_TYPE);
+        return size > 0 ? size : UsualCycleBytes;
+    }
+
 protected:
+    // Both run on JACK's threads: they must not lock, allocate or wait.
     virtual void Cycle(void* buffer) = 0;
+    virtual void ServerStopped() = 0;
+
     jack_port_t* port_ = nullptr;
     std::atomic<bool> serverGone_{false};
-    std::atomic<std::uint64_t> cycles_{0};
 
 private:
     static int Process(jack_nframes_t frames, void* self) {
         auto& client = *static_cast<JackClient*>(self);
         client.Cycle(jack_port_get_buffer(client.port_, frames));
-        ++client.cycles_;
         return 0;
     }
-    static void ServerGone(void* self) { static_cast<JackClient*>(self)->serverGone_ = true; }
+    static void ServerGone(void* self) {
+        auto& client = *static_cast<JackClient*>(self);
+        client.serverGone_ = true;
+        client.ServerStopped();
+    }
 
     jack_client_t* client_ = nullptr;
 };
 
+// JACK's cycle only copies what arrives into a ring; a thread of our own
+// hands it to the callback, which may lock and allocate as it likes.
 class JackInput : public InputPort, public JackClient {
 public:
     JackInput(ReceiveCallback callback, std::string source)
         : callback_(std::move(callback)), source_(std::move(source)) {}
-    ~JackInput() override { Close(); }
+    ~JackInput() override {
+        Close();
+        if (!handOver_.joinable()) return;
+        // No cycle runs any more; what they left is still handed over.
+        stopping_ = true;
+        arrived_.Signal();
+        handOver_.join();
+    }
+
+    // Takes the memory for the events and starts handing them over; before
+    // the client starts, so that the first cycle finds the ring.
+    void Prepare() {
+        const std::size_t cycleBytes = CycleBytes();
+        ring_ = std::make_unique<EventRing>(ReceiveCycles * cycleBytes);
+        event_.resize(cycleBytes);
+        handOver_ = std::thread(&JackInput::HandOver, this);
+    }
 
     bool StillThere(std::string& reason) override { return PortThere(source_, reason); }
+    std::uint64_t LostBytes() const override { return lost_.load(); }
 
 private:
     void Cycle(void* buffer) override {
         const std::uint32_t count = jack_midi_get_event_count(buffer);
+        bool any = false;
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) == 0 && event.size > 0) callback_(event.buffer, event.size);
+            if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) continue;
+            if (ring_->Push(event.buffer, event.size))
+                any = true;
+            else
+                lost_ += event.size;
+        }
+        if (any) arrived_.Signal();
+    }
+    // The recording looks at the port itself, and the hand-over ends with
+    // the object.
+    void ServerStopped() override {}
+
+    void HandOver() {
+        while (true) {
+            arrived_.Wait();
+            const bool last = stopping_;
+            for (std::size_t size; (size = ring_->FrontSize()) != 0;) {
+                if (event_.size() < size) event_.resize(size);
+                ring_->Pop(event_.data());
+                callback_(event_.data(), size);
+            }
+            if (last) return;
         }
     }
 
     ReceiveCallback callback_;
     std::string source_;
+    std::unique_ptr<EventRing> ring_;
+    std::vector<std::uint8_t> event_;  // the event being handed over
+    std::atomic<std::uint64_t> lost_{0};
+    Wakeup arrived_;
+    std::atomic<bool> stopping_{false};
+    std::thread handOver_;
 };
 
 class JackOutput : public OutputPort, public JackClient {
 public:
-    explicit JackOutput(std::string destination)
-        : queue_(jack_ringbuffer_create(QueueBytes)), destination_(std::move(destination)) {}
-    ~JackOutput() override {
-        Close();
-        if (queue_) jack_ringbuffer_free(queue_);
-    }
-
-    bool Ready() const { return queue_ != nullptr; }
+    explicit JackOutput(std::string destination) : queue_(QueueBytes), destination_(std::move(destination)) {}
+    ~JackOutput() override { Close(); }
 
     std::size_t LargestSend() const override { return LargestEvent; }
 
     bool Send(const std::uint8_t* bytes, std::size_t count, std::string& reason) override {
         if (count == 0) return true;
-        const auto size = static_cast<std::uint32_t>(count);
-        const auto start = std::chrono::steady_clock::now();
-        while (jack_ringbuffer_write_space(queue_) < sizeof size + count) {
+        const auto deadline = std::chrono::steady_clock::now() + StallLimit;
+        while (!queue_.HasRoom(count)) {
             if (!PortThere(destination_, reason)) return false;
-            if (std::chrono::steady_clock::now() - start > StallLimit) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 reason = "The JACK server takes no more data";
                 return false;
             }
-            std::this_thread::sleep_for(WaitStep);
+            cycleEnded_.WaitFor(CycleWaitLimit);
         }
-        jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(&size), sizeof size);
-        jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(bytes), count);
+        queue_.Push(bytes, count);
         return true;
     }
 
@@ -147,22 +209,21 @@ public:
 
     bool Finish(std::string& reason) override {
         // Empty, then one whole cycle more: the last events have left.
-        const auto start = std::chrono::steady_clock::now();
+        const auto deadline = std::chrono::steady_clock::now() + StallLimit;
         std::uint64_t emptyAt = 0;
         while (true) {
             if (serverGone_) {
                 reason = "The JACK server has stopped";
                 return false;
             }
-            const bool empty = jack_ringbuffer_read_space(queue_) == 0;
-            if (!empty) emptyAt = 0;
+            if (!queue_.Empty()) emptyAt = 0;
             else if (emptyAt == 0) emptyAt = cycles_ + 1;
             else if (cycles_ > emptyAt) return true;
-            if (std::chrono::steady_clock::now() - start > StallLimit) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 reason = "The JACK server did not take the last data";
                 return false;
             }
-            std::this_thread::sleep_for(WaitStep);
+            cycleEnded_.WaitFor(CycleWaitLimit);
         }
     }
 
@@ -171,19 +232,21 @@ private:
     // the rest waits for the next cycle.
     void Cycle(void* buffer) override {
         jack_midi_clear_buffer(buffer);
-        std::uint32_t size = 0;
-        while (jack_ringbuffer_peek(queue_, reinterpret_cast<char*>(&size), sizeof size) == sizeof size &&
-               jack_ringbuffer_read_space(queue_) >= sizeof size + size) {
+        for (std::size_t size; (size = queue_.FrontSize()) != 0;) {
             if (jack_midi_max_event_size(buffer) < size) break;
             jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, size);
             if (!event) break;
-            jack_ringbuffer_read_advance(queue_, sizeof size);
-            jack_ringbuffer_read(queue_, reinterpret_cast<char*>(event), size);
+            queue_.Pop(event);
         }
+        ++cycles_;
+        cycleEnded_.Signal();
     }
+    void ServerStopped() override { cycleEnded_.Signal(); }
 
-    jack_ringbuffer_t* queue_;
+    EventRing queue_;
     std::string destination_;
+    std::atomic<std::uint64_t> cycles_{0};
+    Wakeup cycleEnded_;
 };
 
 }  // namespace
@@ -192,14 +255,22 @@ std::unique_ptr<InputPort> OpenJackInput(const std::string& clientName, const st
                                          const std::string& source, ReceiveCallback callback, std::string& reason) {
     auto input = std::make_unique<JackInput>(std::move(callback), source);
     if (!input->Open(clientName, portName, JackPortIsInput, reason)) return nullptr;
+    try {
+        input->Prepare();
+    } catch (const std::bad_alloc&) {
+        reason = "Out of memory for the JACK queue";
+        return nullptr;
+    }
     if (!input->Start(source, input->PortName(), reason)) return nullptr;
     return input;
 }
 
 std::unique_ptr<OutputPort> OpenJackOutput(const std::string& clientName, const std::string& portName,
                                            const std::string& destination, std::string& reason) {
-    auto output = std::make_unique<JackOutput>(destination);
-    if (!output->Ready()) {
+    std::unique_ptr<JackOutput> output;
+    try {
+        output = std::make_unique<JackOutput>(destination);
+    } catch (const std::bad_alloc&) {
         reason = "Out of memory for the JACK queue";
         return nullptr;
     }

@@ -6,7 +6,10 @@
 // for ever once the server is gone; its JACK input keeps a sysex message that
 // has not ended to itself, so a dump's last message cut off before its F7
 // would never be handed over. These hand over every event as it comes, and
-// carry over to the next cycle what does not fit this one.
+// carry over to the next cycle what does not fit this one. Their cycles
+// only copy between the port's buffer and a ring taken at open
+// (midi/event_ring.h) and wake the thread on the other side, so that a
+// cycle never locks, allocates or waits.
 
 #include <memory>
 #include <string>

@@ -39,7 +39,8 @@ public:
 };
 
 // Bytes as the system hands them over: a whole message or part of one. Runs
-// on the system's own thread.
+// on a thread of the port's, never a real-time one, so it may lock and
+// allocate.
 using ReceiveCallback = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
 
 // An open connection from another program's or a device's output; the
@@ -49,6 +50,9 @@ public:
     virtual ~InputPort() = default;
     // False, with the reason, once the port the input was opened to is gone.
     virtual bool StillThere(std::string& reason) = 0;
+    // The bytes that arrived but were dropped, since they came faster than
+    // the callback took them; a system that calls it as they come drops none.
+    virtual std::uint64_t LostBytes() const { return 0; }
 };
 
 class MidiSystem {

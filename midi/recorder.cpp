@@ -24,6 +24,13 @@ RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std:
     const Duration start = clock_.Now();
     Duration lastCheck = start;
     while (true) {
+        // A dump with a hole is no dump: it ends the recording as a lost
+        // port does, so that nothing is written.
+        if (port && port->LostBytes() > 0) {
+            reason = "The input dropped " + std::to_string(port->LostBytes()) +
+                     " bytes that came faster than they were taken";
+            return RecordEnd::PortGone;
+        }
         if (stop && stop->load()) return RecordEnd::Stopped;
         const Duration now = clock_.Now();
         {

@@ -23,7 +23,7 @@ enum class RecordEnd {
     Idle,      // the dump is over
     TimedOut,  // the timeout came first
     Stopped,   // stop was set
-    PortGone,  // the port vanished (the reason says so)
+    PortGone,  // the port vanished or dropped bytes (the reason says so)
 };
 
 class Recorder {

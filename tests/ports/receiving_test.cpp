@@ -105,5 +105,31 @@ TEST(Recording, OtherMessagesDoNotKeepItGoing) {
     EXPECT_LT(clock.Now(), 1s);
 }
 
+// An input whose system drops 1500 bytes 2 s into the recording.
+class OverrunInput : public midi::InputPort {
+public:
+    explicit OverrunInput(FakeClock& clock) : clock_(clock) {}
+    bool StillThere(std::string&) override { return true; }
+    std::uint64_t LostBytes() const override { return clock_.Now() >= 2s ? 1500 : 0; }
+
+private:
+    FakeClock& clock_;
+};
+
+TEST(Recording, BytesTheInputDroppedEndItAsALostPortWould) {
+    FakeClock clock;
+    midi::Recorder recorder(clock);
+    auto callback = recorder.Callback();
+    const Bytes sysex = Hex("F0 01 F7");
+    callback(sysex.data(), sysex.size());
+    OverrunInput input(clock);
+    std::string reason;
+    // The drop comes long before the idle time would end the dump.
+    const midi::RecordEnd end = recorder.Wait({10s, {}}, &input, nullptr, reason);
+    EXPECT_EQ(end, midi::RecordEnd::PortGone);
+    EXPECT_EQ(reason, "The input dropped 1500 bytes that came faster than they were taken");
+    EXPECT_LT(clock.Now(), 3s);
+}
+
 }  // namespace
 }  // namespace quorvel::test

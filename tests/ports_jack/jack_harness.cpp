@@ -105,6 +105,19 @@ Peer::Peer(const std::string& name, const Bytes& dump, std::size_t piece, std::s
     ready_ = process_->WaitForLine("ready", 10);
 }
 
+bool Peer::WaitForBytes(std::size_t bytes, int seconds) {
+    // The peer tells its count in a file every 10 ms or so; looking as
+    // often costs nothing and acts within a cycle of the bytes' arrival.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(dir_ / "log.count");
+        std::size_t received = 0;
+        if (file >> received && received >= bytes) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 PeerLog Peer::Finish() {
     PeerLog log;
     if (process_->Stop(SIGTERM) != 0) return log;

@@ -61,6 +61,8 @@ public:
     // have arrived at "in".
     Peer(const std::string& name, const Bytes& dump = {}, std::size_t piece = 1000, std::size_t after = 0);
     bool Ready() const { return ready_; }
+    // True once at least bytes have arrived at "in", within the seconds.
+    bool WaitForBytes(std::size_t bytes, int seconds);
     // Ends the peer and reads what arrived at "in".
     PeerLog Finish();
     // Ends the peer at once, without a log: the port vanishes.

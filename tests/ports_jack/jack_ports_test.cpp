@@ -153,6 +153,61 @@ TEST(JackPorts, MessagesLongerThanAPortBufferArriveWhole) {
     EXPECT_EQ(peer.Finish().Joined(), Join(messages));
 }
 
+#ifdef QUORVEL_REALTIME_GUARD
+// quorvel-convert with the guard (realtime_guard.cpp) in it, which ends the
+// program with status 99, naming the call, when a JACK cycle allocates,
+// frees, locks a mutex or sleeps.
+CommandResult RunGuarded(const std::string& program, const std::string& args, const TempDir& dir) {
+    return RunCommand("QUORVEL_GUARD_LOG=" + ShellQuote(dir / "cycles") + " LD_PRELOAD=" +
+                          ShellQuote(QUORVEL_REALTIME_GUARD) + " " + ShellQuote(program) + " " + args,
+                      dir.path().string());
+}
+
+std::uint64_t CyclesWatched(const TempDir& dir) {
+    std::istringstream text(ReadText(dir / "cycles"));
+    std::uint64_t cycles = 0;
+    text >> cycles;
+    return cycles;
+}
+
+// A send that fills the queue, and a receive of a dump that a request
+// starts, so that both sides wait on the cycles and every event passes one.
+TEST(JackCycles, NeitherAllocateNorLockNorSleep) {
+    const std::string cli = std::string(QUORVEL_BIN_DIR) + "/quorvel-convert";
+    const std::vector<Bytes> messages{Message(70000, 1), Message(10, 2)};
+    TempDir dir;
+    WriteBytes(dir / "long.syx", Join(messages));
+    {
+        Peer peer("guarded");
+        ASSERT_TRUE(peer.Ready());
+        const CommandResult r = RunGuarded(cli, "--send guarded:in" + Api + " --rate 0 --pause-ms 0 long.syx", dir);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_GT(CyclesWatched(dir), 0u);
+        EXPECT_EQ(peer.Finish().Joined(), Join(messages));
+    }
+    // F0 7E 7F 06 01 F7: identity request, to all devices.
+    const Bytes request = Hex("F0 7E 7F 06 01 F7");
+    WriteBytes(dir / "request.syx", request);
+    const Bytes dump = Join({Message(5000, 3), Message(40000, 4)});
+    Peer peer("guarded", dump, 1000, request.size());
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r = RunGuarded(
+        cli, "--receive guarded" + Api + " -o got.syx --request request.syx --idle-ms 500 --timeout 30", dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_GT(CyclesWatched(dir), 0u);
+    EXPECT_EQ(ReadBytes(dir / "got.syx"), dump);
+}
+
+// The guard is in place and catches what it is for: the peer locks a
+// mutex in every cycle.
+TEST(JackCycles, TheGuardCatchesACycleThatLocks) {
+    TempDir dir;
+    const CommandResult r = RunGuarded(QUORVEL_JACK_PEER, "locker log", dir);
+    EXPECT_EQ(r.code, 99);
+    EXPECT_THAT(r.err, HasSubstr("realtime guard: a JACK cycle called pthread_mutex_lock\n"));
+}
+#endif
+
 class SampleSend : public ::testing::TestWithParam<std::string> {};
 
 // Every sample dump, byte for byte from its first F0, at a fast rate whose

@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "tests/ports_jack/jack_harness.h"
 #include "tests/support/run_command.h"
@@ -16,7 +14,6 @@ namespace quorvel::test {
 namespace {
 
 using ::testing::HasSubstr;
-using namespace std::chrono_literals;
 
 const std::string Api = " --midi-api jack";
 
@@ -108,25 +105,14 @@ struct SlowSend {
     }
 };
 
-// Whether the sender has connected to the peer's port within 10 s. The tests
-// act once it has, however long a busy machine takes to start the sender: a
-// fixed wait raced with the connection.
-bool SenderConnected(const std::string& port) {
-    for (int i = 0; i < 100; ++i) {
-        if (RunCommand("jack_lsp -c " + ShellQuote(port), "/").out.find("quorvel-convert") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
 TEST(SendErrors, APortThatVanishesEndsTheSend) {
     SlowSend send;
     Peer peer("vanishing");
     ASSERT_TRUE(peer.Ready());
     auto cli = send.Start("vanishing:in");
-    ASSERT_TRUE(SenderConnected("vanishing:in"));
-    std::this_thread::sleep_for(200ms);
+    // The port goes while the send is under way, however long a busy
+    // machine takes to start the sender.
+    ASSERT_TRUE(peer.WaitForBytes(1, 30));
     peer.Vanish();
     EXPECT_EQ(cli->Wait(30), 1);
     const std::string err = ReadText(send.dir / "stderr");
@@ -139,8 +125,9 @@ TEST(SendErrors, CtrlCStopsAfterTheMessageBeingSent) {
     Peer peer("stopper");
     ASSERT_TRUE(peer.Ready());
     auto cli = send.Start("stopper:in");
-    ASSERT_TRUE(SenderConnected("stopper:in"));
-    std::this_thread::sleep_for(700ms);  // a message takes about 400 ms
+    // Once the first message has arrived whole, the stop comes in the
+    // middle of a later one (a message takes about 400 ms).
+    ASSERT_TRUE(peer.WaitForBytes(send.messages.front().size(), 30));
     ::kill(cli->Pid(), SIGINT);
     EXPECT_EQ(cli->Wait(30), 1);
     const std::string err = ReadText(send.dir / "stderr");

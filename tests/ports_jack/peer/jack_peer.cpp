@@ -4,7 +4,9 @@
 //
 //   quorvel-jack-peer NAME LOG [DUMP PIECE AFTER]
 //
-// It prints "ready" once its ports exist. With DUMP, it plays the file once
+// It prints "ready" once its ports exist, and keeps in LOG.count the number
+// of bytes that have arrived at "in" so far, so that a test can act once a
+// send is under way. With DUMP, it plays the file once
 // "out" is connected and AFTER bytes have arrived at "in" (a request), in
 // events of PIECE bytes, a few a cycle, so that a message longer than a
 // port buffer goes over several cycles. It runs until SIGTERM or SIGINT,
@@ -13,8 +15,10 @@
 // cycle (the dummy back end's frame count falls behind when a busy machine
 // runs its cycles late; the cycle's time does not).
 
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -123,8 +127,23 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stop, &signal);
+    // The count is written whole at the file's start, so that a reader
+    // sees the old number or the new one.
+    const std::string countPath = std::string(argv[2]) + ".count";
+    const int countFile = ::open(countPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const timespec step{0, 10'000'000};
+    std::size_t told = 0;
+    while (sigtimedwait(&stop, nullptr, &step) < 0) {
+        std::size_t received = 0;
+        {
+            const std::lock_guard<std::mutex> lock(peer.mutex);
+            received = peer.received;
+        }
+        if (received == told || countFile < 0) continue;
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%20zu\n", received);
+        if (::pwrite(countFile, text, static_cast<std::size_t>(length), 0) == length) told = received;
+    }
     jack_deactivate(peer.client);
 
     std::ofstream log(argv[2]);
