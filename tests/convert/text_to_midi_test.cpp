@@ -98,6 +98,7 @@ TEST_P(Groups, CutTheBytesIntoEvents) {
     EXPECT_EQ(ImageOf({GetParam().text}), Framed(Hex(GetParam().events)));
 }
 
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Examples, Groups,
     ::testing::Values(
