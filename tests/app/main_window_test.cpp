@@ -65,6 +65,7 @@ TEST_P(SetItemIndex, SelectsClampedTypeWithItsTexts) {
     EXPECT_NE(t.Settings().find(stored), std::string::npos) << t.Settings();
 }
 
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Window, SetItemIndex,
     ::testing::Values(IndexCase{"Two", 2, 2, "Sysex to Text", "Sysex to Text", {"lTextWarning", "lTextWarning2"}},

@@ -98,6 +98,7 @@ TEST_P(OpenFileBoxNames, AreCompletedWhereAFileHasTheDefaultExtension) {
     EXPECT_EQ(dialog.ResolvedNames(QString::fromUtf8(GetParam().typed)).toStdString(), GetParam().taken);
 }
 
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.typed); }
 INSTANTIATE_TEST_SUITE_P(
     Typed, OpenFileBoxNames,
     ::testing::Values(TypedCase{"nanoKey", "nanoKey.syx"}, TypedCase{"patch1", "patch1.SYX"},

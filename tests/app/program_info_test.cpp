@@ -29,6 +29,7 @@ TEST_P(ProgramInfo, AnswersOnlyHelpAndVersion) {
     EXPECT_EQ(out.str().rfind(c.outputStart, 0), 0u) << out.str();
 }
 
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramInfo,
     ::testing::Values(InfoCase{"Help", {"--help"}, true, "Usage: quorvel [OPTION]..."},

@@ -163,6 +163,7 @@ TEST_P(SelectDirStart, FallsBackToTheCurrentFolder) {
     EXPECT_EQ(folder, before);
 }
 
+void PrintTo(const UnshownStart& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Folders, SelectDirStart,
     ::testing::Values(UnshownStart{"Empty", [](const TempDir&) { return std::string(); }},

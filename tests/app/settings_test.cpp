@@ -63,6 +63,7 @@ TEST_P(DonateButton, OnlyZeroHidesIt) {
     EXPECT_EQ(!w.sbDonate->isHidden(), GetParam().shown);
 }
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Window, DonateButton,
                          ::testing::Values(ButtonCase{"Zero", "0", false}, ButtonCase{"One", "1", true},
                                            ButtonCase{"Other", "7", true}, ButtonCase{"Empty", "", true},
@@ -87,6 +88,7 @@ TEST_P(StoredType, IsClampedAndWrittenBack) {
         << t.Settings();
 }
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Window, StoredType,
                          ::testing::Values(TypeCase{"Seven", "7", 4, "4"}, TypeCase{"MinusThree", "-3", -1, "-3"},
                                            TypeCase{"ZeroXHex", "0x2", 2, "2"}, TypeCase{"DollarHex", "$2", 2, "2"},

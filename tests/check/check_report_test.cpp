@@ -47,6 +47,7 @@ TEST_P(CheckFiles, ReportTheProblemWhereTheConversionMeetsIt) {
 
 const std::string Dump(const char* hex) { return AsText(Hex(hex)); }
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Dumps, CheckFiles,
     testing::Values(
@@ -358,12 +359,7 @@ TEST_P(ChecksumSamples, CheckCleanAndCatchAChangedByte) {
 INSTANTIATE_TEST_SUITE_P(Samples, ChecksumSamples,
                          testing::Values("JV1080_AGSOUND1.SYX", "RobsColl.syx", "Boss-DS-330-All.syx",
                                          "Yamaha_TX7_rom1a.syx", "yamahaDX7-ROM2B.SYX"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         SampleFileTestName());
 
 }  // namespace
 }  // namespace quorvel::test

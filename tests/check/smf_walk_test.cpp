@@ -200,12 +200,10 @@ TEST_P(BrokenFiles, GiveProblemsAndStayInside) {
     ExpectWholeAndInside(r, c.file.size());
 }
 
+void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.what; }
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFiles, testing::ValuesIn(BrokenFileCases),
                          [](const testing::TestParamInfo<BrokenFile>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
+                             return test::SampleTestName(info.param.what);
                          });
 
 // The one-walk answer for many offsets agrees with the kept spans.
@@ -269,12 +267,10 @@ TEST_P(RealSongs, HoldTheSysexEventsMidoReads) {
     EXPECT_TRUE(r.escapes.empty());
 }
 
+void PrintTo(const SongFile& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Samples, RealSongs, testing::ValuesIn(SongFiles),
                          [](const testing::TestParamInfo<SongFile>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
+                             return test::SampleTestName(info.param.name);
                          });
 
 }  // namespace

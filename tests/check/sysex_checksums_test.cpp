@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 #include <string>
 #include <vector>
@@ -111,12 +110,9 @@ TEST_P(Checksums, FollowTheRuleOfTheForm) {
     }
 }
 
-std::string CaseName(const testing::TestParamInfo<ChecksumCase>& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
+std::string CaseName(const testing::TestParamInfo<ChecksumCase>& info) { return test::SampleTestName(info.param.what); }
 
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.what; }
 INSTANTIATE_TEST_SUITE_P(Messages, Checksums, testing::ValuesIn(ChecksumCases), CaseName);
 
 // A sample dump data packet: 7E, channel 00, 02, packet 05, 120 data bytes;
@@ -223,11 +219,7 @@ TEST_P(RealDumpsWithChecksums, GiveOneBadChecksumForOneChangedDataByte) {
     EXPECT_EQ(changed.ok + 1, clean.ok);
 }
 
-std::string FileCaseName(const testing::TestParamInfo<DumpFile>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
+std::string FileCaseName(const testing::TestParamInfo<DumpFile>& info) { return test::SampleTestName(info.param.name); }
 
 std::vector<DumpFile> FilesWithChecksums() {
     std::vector<DumpFile> files;
@@ -236,6 +228,7 @@ std::vector<DumpFile> FilesWithChecksums() {
     return files;
 }
 
+void PrintTo(const DumpFile& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Samples, RealDumps, testing::ValuesIn(DumpFiles), FileCaseName);
 INSTANTIATE_TEST_SUITE_P(Samples, RealDumpsWithChecksums, testing::ValuesIn(FilesWithChecksums()), FileCaseName);
 

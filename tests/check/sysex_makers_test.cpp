@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "check/sysex_makers.h"
+#include "tests/support/sample_data.h"
 
 namespace quorvel {
 namespace {
@@ -84,12 +84,10 @@ TEST_P(Makers, AreNamedFromTheIdBytes) {
     EXPECT_EQ(m.SummaryKey(), c.summaryKey);
 }
 
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.what; }
 INSTANTIATE_TEST_SUITE_P(Messages, Makers, testing::ValuesIn(MakerCases),
                          [](const testing::TestParamInfo<MakerCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
+                             return test::SampleTestName(info.param.what);
                          });
 
 TEST(MakerIds, KeepTheBytesAndTheOfficialName) {

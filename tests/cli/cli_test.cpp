@@ -71,6 +71,7 @@ TEST_P(CliFailure, ReportsOnStderrWithTheExitCode) {
     EXPECT_EQ(r.out, "");
 }
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
     ::testing::Values(

@@ -111,6 +111,7 @@ TEST_P(ReadOnlyOutput, ShowsTheMessageAndKeepsTheEarlierOutput) {
     EXPECT_EQ(FolderContents(dir / "out"), kept);
 }
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Types, ReadOnlyOutput,
                          ::testing::Values(ReadOnlyCase{"SysexToMidi", "sysex-to-midi", "b.MID"},
                                            ReadOnlyCase{"SysexToText", "sysex-to-text", "b.TXT"}),
@@ -249,6 +250,7 @@ TEST_P(WriteFailsAtByteN, HardLinkedOutputKeepsItsBytesUnderEveryName) {
     EXPECT_EQ(FolderContents(dir / "out"), (std::vector<std::string>{c.output, "other"}));
 }
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Types, WriteFailsAtByteN,
                          ::testing::Values(LimitCase{"MidiToSysex", "midi-to-sysex", "big.mid", "big.SYX"},
                                            LimitCase{"SysexToMidi", "sysex-to-midi", "big.syx", "big.MID"},
@@ -295,6 +297,7 @@ TEST_P(MemoryLimit, StreamedTypesNeedNoRoomForTheWholeFile) {
     EXPECT_EQ(r.err, expected);
 }
 
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Types, MemoryLimit,
     ::testing::Values(MemoryCase{"SysexToText", "sysex-to-text", "512M",

@@ -43,6 +43,7 @@ TEST_P(RemovedCurrentFolder, RunsWhatNeedsNoCurrentFolder) {
     EXPECT_NE(r.out.find(GetParam().out), std::string::npos) << r.out;
 }
 
+void PrintTo(const RemovedFolderCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemovedCurrentFolder,
     ::testing::Values(
@@ -136,6 +137,7 @@ TEST_P(ControlCharacters, AreEscapedInNames) {
                          printed + "\n");
 }
 
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Names, ControlCharacters,
     ::testing::Values(EscapeCase{"FakeLine", "a\nquorvel-convert: all done.syx", "a\\nquorvel-convert: all done.syx"},

@@ -26,6 +26,7 @@ TEST_P(PortUsage, IsRefusedWithExitTwo) {
     EXPECT_EQ(r.out, "");
 }
 
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortUsage,
     ::testing::Values(

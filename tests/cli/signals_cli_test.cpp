@@ -132,6 +132,7 @@ TEST_P(StoppedBySignal, LeavesTheEarlierOutputAndNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(output), Hex("01 02 03"));
 }
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
                          ::testing::Values(SignalCase{"Interrupt", SIGINT, false},
                                            SignalCase{"Terminate", SIGTERM, false},

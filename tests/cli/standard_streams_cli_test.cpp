@@ -114,6 +114,9 @@ TEST_P(StandardOutput, HoldsExactlyTheBytesOfTheOutputFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type; }
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(StdinKind kind, std::ostream* os) { *os << (kind == StdinKind::Piped ? "Piped" : "Redirected"); }
 INSTANTIATE_TEST_SUITE_P(
     EveryType, StandardOutput,
     ::testing::Combine(::testing::Values(TypeCase{"midi-to-sysex", "in.mid", "in.SYX", MidiOf},
@@ -156,6 +159,7 @@ TEST_P(StandardStreamMessage, GoesToStderrAndNothingToStdout) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandardStreamMessage,
     ::testing::Values(
@@ -237,6 +241,7 @@ TEST_P(ClosedPipe, EndsTheRunAsUnixToolsDo) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
+void PrintTo(const ClosedPipeCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedPipe,
     ::testing::Values(ClosedPipeCase{"SigpipeIgnored", "trap '' PIPE; ", "", 1,

@@ -67,11 +67,8 @@ TEST_P(SysexToMidiSample, MidoReadsEveryMessageOfTheDump) {
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "message " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, SysexToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")), [](const auto& info) {
-    std::string name;
-    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Dumps, SysexToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")),
+                         SampleFileTestName());
 
 }  // namespace
 }  // namespace quorvel::test

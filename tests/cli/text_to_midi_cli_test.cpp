@@ -85,11 +85,8 @@ TEST_P(TextToMidiSample, MidoAndMidicsvReadTheDumpsMessages) {
     EXPECT_EQ(MidicsvSysex(csv.out), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, TextToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")), [](const auto& info) {
-    std::string name;
-    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Dumps, TextToMidiSample, ::testing::ValuesIn(SampleFileNames("syx")),
+                         SampleFileTestName());
 
 TEST(CliTextToMidi, MixedMessagesGiveAFileOtherSoftwareReads) {
     TempDir dir;

@@ -74,6 +74,7 @@ TEST_P(BatchRunDialog, IsSetUpForTheTypeWithExactlyTheTwoOptions) {
               (TOpenOptions{TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist}));
 }
 
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << "type " << c.type; }
 INSTANTIATE_TEST_SUITE_P(
     Types, BatchRunDialog,
     ::testing::Values(DialogCase{ctMidiToSysex, "Midi files (*.mid)|*.MID", "Mid", "*.Mid"},

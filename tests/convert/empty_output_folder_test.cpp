@@ -49,6 +49,7 @@ TEST_P(EmptyOutputFolder, EachFileGetsTheBoxAndNothingIsWritten) {
         EXPECT_FALSE(fs::exists("/" + stem + suffix + "." + c.extension)) << suffix;
 }
 
+void PrintTo(const EmptyFolderCase& c, std::ostream* os) { *os << "type " << c.type; }
 INSTANTIATE_TEST_SUITE_P(
     Types, EmptyOutputFolder,
     ::testing::Values(EmptyFolderCase{ctSysexToMidi, true, "MID"},

@@ -241,6 +241,7 @@ TEST_P(OutputFault, RunGoesOnAfterAFullDiskAndTheSpaceComesBack) {
     EXPECT_EQ(run->host.events.back(), "caption: " + run->job.BaseCaption + " - Finished! ");
 }
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Types, OutputFault, ::testing::ValuesIn(EveryType), TypeName);
 
 // A dialog that returns its choice and then removes or replaces the files,

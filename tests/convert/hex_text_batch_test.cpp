@@ -208,27 +208,49 @@ TEST_F(HexTextBatch, MalformedPairInALaterPieceRaisesTheSameErrorAndWritesNothin
 // A line longer than a piece is parsed a piece at a time. What ends a piece
 // there (a lone character, blanks, a pair cut in two, a comment, a malformed
 // pair, a CR) must be read as it is in the whole line.
-TEST_F(HexTextBatch, LongLineAcrossPiecesGivesTheBytesAndErrorOfTheWholeLine) {
+struct LongLineProbe {
+    const char* name;
+    const char* text;  // put across the first piece's end
+};
+
+void PrintTo(const LongLineProbe& probe, std::ostream* os) { *os << probe.name; }
+
+class HexTextBatchLongLine : public HexTextBatch, public ::testing::WithParamInterface<LongLineProbe> {};
+
+TEST_P(HexTextBatchLongLine, AcrossPiecesGivesTheBytesAndErrorOfTheWholeLine) {
     fs::create_directory(dir.path() / "out");
-    const std::vector<std::string> probes = {
-        "4 ;x 41", "4  ; 5", "F0 4 \r\n41", "41 4", "4 1", "  41  ", "41;4", "F7. x", "zz", "4 z", "4\r41 ",
-        "/", "1 2 3 4", "\r\n", "41\r\n\r\n", "414141 z",
-    };
-    for (const std::string& probe : probes) {
-        for (int shift = -4; shift <= 4; ++shift) {
-            for (const std::string& filler : {std::string("41 "), std::string("4142")}) {
-                std::string text;
-                while (text.size() + filler.size() < Piece + shift - probe.size() / 2) text += filler;
-                text.append(Piece + shift - probe.size() / 2 - text.size(), ' ');
-                text += probe;
-                while (text.size() < Piece + Piece / 2) text += filler;
-                text += "F7\r\n";
-                ExpectPiecesGiveTheWholeText(text, "probe \"" + probe + "\" at " + std::to_string(shift) +
-                                                       " with " + filler);
-            }
+    const std::string probe = GetParam().text;
+    for (int shift = -4; shift <= 4; ++shift) {
+        for (const std::string& filler : {std::string("41 "), std::string("4142")}) {
+            std::string text;
+            while (text.size() + filler.size() < Piece + shift - probe.size() / 2) text += filler;
+            text.append(Piece + shift - probe.size() / 2 - text.size(), ' ');
+            text += probe;
+            while (text.size() < Piece + Piece / 2) text += filler;
+            text += "F7\r\n";
+            ExpectPiecesGiveTheWholeText(text, "probe at " + std::to_string(shift) + " with " + filler);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Probes, HexTextBatchLongLine,
+                         ::testing::Values(LongLineProbe{"LoneDigitBeforeAComment", "4 ;x 41"},
+                                           LongLineProbe{"LoneDigitAndBlanksBeforeAComment", "4  ; 5"},
+                                           LongLineProbe{"LoneDigitBeforeCrLf", "F0 4 \r\n41"},
+                                           LongLineProbe{"PairThenALoneDigit", "41 4"},
+                                           LongLineProbe{"DigitsAroundABlank", "4 1"},
+                                           LongLineProbe{"PairBetweenBlanks", "  41  "},
+                                           LongLineProbe{"CommentRightAfterAPair", "41;4"},
+                                           LongLineProbe{"DotCommentAfterAPair", "F7. x"},
+                                           LongLineProbe{"MalformedPair", "zz"},
+                                           LongLineProbe{"DigitBlankAndANonHexLetter", "4 z"},
+                                           LongLineProbe{"LoneDigitBeforeCr", "4\r41 "},
+                                           LongLineProbe{"SlashComment", "/"},
+                                           LongLineProbe{"DigitsBetweenBlanks", "1 2 3 4"},
+                                           LongLineProbe{"CrLf", "\r\n"},
+                                           LongLineProbe{"PairThenAnEmptyLine", "41\r\n\r\n"},
+                                           LongLineProbe{"PairsThenANonHexLetter", "414141 z"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Blanks over several pieces after what is left of a pair are held in a
 // few characters; what follows them decides, as in the whole line, whether

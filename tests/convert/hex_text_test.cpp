@@ -91,6 +91,7 @@ const Bytes Korg = Hex("F0 42 10 23 33 00 F7");      // Korg parameter change
 const Bytes IdReply = Hex("F0 7E 7F 06 01 F7");      // universal identity request
 const Bytes BankProgram = Hex("B0 00 10 B0 07 60 C0 22");  // bank select, volume, program change
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Examples, FormatLines,
     ::testing::Values(
@@ -169,6 +170,7 @@ TEST_P(ParseLines, GivesTheBytesAndTheExactError) {
     EXPECT_EQ(Bytes(r.job.OutBuf.data(), r.job.OutBuf.data() + r.job.OutLen), c.bytes);
 }
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Grammar, ParseLines,
     ::testing::Values(
@@ -234,12 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SampleDumps,
                          ::testing::Values("RobsColl.syx", "ORIGPROG.SYX", "U220Factory.Syx", "Boss-DS-330-All.syx",
                                            "Waldorf_Blofeld_Blo Factory_2008.syx", "full bank A midiOX K5000r.syx",
                                            "nanoKey.syx"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         SampleFileTestName());
 
 // xxd -p -c1 writes one byte per line in lower-case hex: the same digits.
 TEST(FormatHexText, DigitsMatchXxdForARealDump) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -85,12 +84,10 @@ TEST_P(RealMidiFiles, GiveTheSysexThatMidoReads) {
     EXPECT_EQ(ExtractSample(relative), SysexByMido(SampleFile(relative), dir));
 }
 
-// Names as test names: letters and digits only.
+// The file's stem, its letters and digits only: the names these cases have always had.
 std::string TestName(const testing::TestParamInfo<const char*>& info) {
-    std::string name;
-    for (const char* c = info.param; *c && *c != '.'; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    return name;
+    const std::string_view file = info.param;
+    return SampleTestName(file.substr(0, file.find('.')), OtherCharacters::Dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(MidiToSysex, RealMidiFiles,

@@ -65,6 +65,7 @@ TEST_P(OutputRefusal, NamesTheFilesAndGoesOn) {
 const std::string GmOnText(GmOn.begin(), GmOn.end());
 const std::string KorgText(Korg.begin(), Korg.end());
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputRefusal,
     ::testing::Values(

@@ -97,6 +97,7 @@ TEST_P(SysexToMidiLengthField, BodyLengthIsWrittenWithTheThresholdOf127) {
     EXPECT_EQ(out[75 + expectedField.size() + static_cast<std::size_t>(body)], 0x0C);
 }
 
+void PrintTo(const LengthFieldCase& c, std::ostream* os) { *os << c.body << " bytes, field " << c.field; }
 INSTANTIATE_TEST_SUITE_P(Values, SysexToMidiLengthField,
                          ::testing::Values(LengthFieldCase{0, "00"}, LengthFieldCase{126, "7E"},
                                            LengthFieldCase{127, "80 7F"}, LengthFieldCase{128, "81 00"},

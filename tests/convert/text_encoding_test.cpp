@@ -73,6 +73,7 @@ Bytes LongUtf16Output() {
     return all;
 }
 
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodedText,
     ::testing::Values(

@@ -98,6 +98,7 @@ TEST_P(Groups, CutTheBytesIntoEvents) {
     EXPECT_EQ(ImageOf({GetParam().text}), Framed(Hex(GetParam().events)));
 }
 
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Examples, Groups,
     ::testing::Values(
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"LoneF0AtTheEnd", "F0", "0C F0 00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class SysexLengthField : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+class SysexLengthField : public ::testing::TestWithParam<std::pair<int, std::string>> {};
 
 // An F0, i - 1 data bytes and the F7: i bytes after the F0.
 TEST_P(SysexLengthField, HasTheThresholdOf128) {

@@ -84,6 +84,7 @@ TEST_P(AtomicFileWriterRefuses, WithTheSystemsReason) {
     EXPECT_FALSE(reason.empty());
 }
 
+void PrintTo(const RefusedTarget& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Targets, AtomicFileWriterRefuses,
     ::testing::Values(

@@ -236,6 +236,7 @@ std::string CaseName(const ::testing::TestParamInfo<Replacing::ParamType>& info)
     return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Named" : "_Unnamed");
 }
 
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Cases, Replacing, ::testing::Combine(::testing::ValuesIn(Cases), ::testing::Bool()),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Temporary, EitherTemporaryFile, ::testing::Bool(),

@@ -78,6 +78,7 @@ TEST_P(IniFileInteger, ReadsTheNumberOrTheDefault) {
     EXPECT_EQ(ini.ReadInteger("Directory", "ConversionType", 77), GetParam().expected);
 }
 
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Forms, IniFileInteger,
     ::testing::Values(IntegerCase{"Decimal", "2", 2}, IntegerCase{"Plus", "+7", 7}, IntegerCase{"Minus", "-3", -3},

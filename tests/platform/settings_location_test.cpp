@@ -37,6 +37,7 @@ TEST_P(SettingsPlace, FollowsTheRule) {
 constexpr char Beside[] = "/opt/quorvel/bin///Quorvel.ini";
 constexpr char DotConfig[] = "/home/ann/.config/Quorvel/Quorvel.ini";
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsPlace,
     ::testing::Values(

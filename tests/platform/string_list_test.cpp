@@ -28,6 +28,7 @@ TEST_P(StringListSplit, LinesEndAtCrLfLfOrCr) {
     EXPECT_EQ(Lines(list), GetParam().lines);
 }
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 INSTANTIATE_TEST_SUITE_P(Texts, StringListSplit,
                          ::testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
                                            SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\nb\rc\r\nd", {"a", "b", "c", "d"}},

@@ -41,6 +41,7 @@ class StrToIntValid : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(StrToIntValid, Converts) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToIntValid,
     ::testing::Values(IntCase{"Decimal", "42", 42}, IntCase{"Negative", "-17", -17}, IntCase{"Plus", "+5", 5},

@@ -49,6 +49,7 @@ TEST_P(Pace, EachPieceWaitsForTheOneBeforeAtTheRateThenThePause) {
     }
 }
 
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pace,
     ::testing::Values(

@@ -34,6 +34,7 @@ TEST_P(Choice, NamesOnePortOrSaysWhyNot) {
     EXPECT_EQ(reason, GetParam().reason);
 }
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Choice,
     ::testing::Values(
@@ -108,6 +109,7 @@ std::string Text(const std::string& hex) {
     return {b.begin(), b.end()};
 }
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileMessages,
     ::testing::Values(

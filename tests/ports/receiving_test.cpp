@@ -35,6 +35,7 @@ TEST_P(Assembly, KeepsTheSysexMessagesAsTheyCame) {
     EXPECT_EQ(got, GetParam().messages);
 }
 
+void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Assembly,
     ::testing::Values(

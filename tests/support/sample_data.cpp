@@ -1,6 +1,7 @@
 #include "tests/support/sample_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace quorvel::test {
@@ -17,6 +18,18 @@ std::vector<std::string> SampleFileNames(const std::string& folder) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string SampleTestName(std::string_view fileName, OtherCharacters others) {
+    std::string name;
+    name.reserve(fileName.size());
+    for (const char c : fileName) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (others == OtherCharacters::Underscore)
+            name += '_';
+    }
+    return name;
 }
 
 }  // namespace quorvel::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/sample_rule.h"
@@ -19,6 +20,24 @@ std::string SampleFile(const std::string& relative);
 // data, the one name NoSampleData, so that a parameterised test still shows
 // up, and skips, instead of vanishing from the list.
 std::vector<std::string> SampleFileNames(const std::string& folder);
+
+// What becomes of a character of a name that is neither a letter nor a digit,
+// which GoogleTest does not take in a test name.
+enum class OtherCharacters { Underscore, Dropped };
+
+// A sample file's name (or a case's short description) as the last part of a
+// parameterised test's name: "ORIGPROG.SYX" gives ORIGPROG_SYX. CI compares
+// runs by these names, so they stay as they are.
+std::string SampleTestName(std::string_view fileName, OtherCharacters others = OtherCharacters::Underscore);
+
+// The name generator of a parameterised test whose parameter is a sample
+// file's name.
+struct SampleFileTestName {
+    template <class Name>
+    std::string operator()(const ::testing::TestParamInfo<Name>& info) const {
+        return SampleTestName(info.param);
+    }
+};
 
 }  // namespace quorvel::test
 
