@@ -103,6 +103,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateLabelsAndDonate();
+    void CreateFoldersAndButtons();
+    void CreateTypeChoice();
     void BindEvents();
     void ReadSettings();
     void SetWindowCaption(const std::string& caption);
