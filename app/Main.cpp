@@ -10,20 +10,13 @@
 #include "app/application.h"
 #include "app/donate_button.h"
 #include "app/qt_text.h"
-#include "platform/ini_file.h"
+#include "platform/settings.h"
 #include "platform/settings_location.h"
-#include "platform/settings_keys.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* SectionDirectory = SettingsKeys::Directory;
-constexpr const char* SectionDonate = SettingsKeys::Donate;
-constexpr const char* KeySave = SettingsKeys::Save;
-constexpr const char* KeyOpen = SettingsKeys::Open;
-constexpr const char* KeyConversionType = SettingsKeys::ConversionType;
-constexpr const char* KeyButton = SettingsKeys::Button;
 constexpr int FolderHelpContext = 1000;
 
 // "C:\" names a folder only on Windows; elsewhere the home folder stands in.
@@ -68,51 +61,42 @@ TfMain::~TfMain() {
 // Each control set here runs its handler as the user's change would, so the
 // values in force are written straight back.
 void TfMain::ReadSettings() {
-    const TIniFile ini(IniPath);
-    sbDonate->setVisible(ini.ReadBool(SectionDonate, KeyButton, true));
-    eOutDir->SetText(ini.ReadString(SectionDirectory, KeySave, DefaultFolder()));
-    eInDir->SetText(ini.ReadString(SectionDirectory, KeyOpen, DefaultFolder()));
-    rgConversionType->SetItemIndex(ini.ReadInteger(SectionDirectory, KeyConversionType, ctMidiToSysex));
+    const Settings settings(IniPath);
+    sbDonate->setVisible(settings.DonateButtonShown());
+    eOutDir->SetText(settings.Folder(FolderSetting::Output, DefaultFolder()));
+    eInDir->SetText(settings.Folder(FolderSetting::Input, DefaultFolder()));
+    rgConversionType->SetItemIndex(settings.ConversionType(ctMidiToSysex));
 }
 
 void TfMain::rgConversionTypeClick() {
-    TIniFile(IniPath).WriteInteger(SectionDirectory, KeyConversionType, rgConversionType->ItemIndex());
+    Settings(IniPath).SetConversionType(rgConversionType->ItemIndex());
 
     for (TLabel* label : {lTextWarning, lTextWarning2, lMidiData1, lMidiData2, lMidiData3, lMidiData4})
         label->hide();
 
-    const int type = rgConversionType->ItemIndex();
-    if (const ConversionTypeRow* row = FindConversionType(type)) BaseCaption = std::string(row->caption);
-    switch (type) {
-        case ctSysexToText:
-            lTextWarning->SetCaption("Each Midi message has a new line.");
-            lTextWarning2->SetCaption("If the Midi message is a large sysex message, it is broken up into 32 byte lines.");
-            lTextWarning->show();
-            lTextWarning2->show();
-            break;
-        case ctTextToSysex:
-            lTextWarning->SetCaption("On each line of text, everything after '.' or ';' or '/' will be ignored");
-            lTextWarning2->SetCaption("Format should be.. byte in Hex + space eg F0 42 10 68 12 F7");
-            // The one hint that keeps clear of Donate on the rows they share.
-            lMidiData1->SetRightEdge(sbDonate->isHidden() ? ContentRight : sbDonate->x());
-            lMidiData1->SetCaption("Other white space is ignored.");
-            lMidiData1->show();
-            lTextWarning->show();
-            lTextWarning2->show();
-            break;
-        case ctTextToMidi:
-            lTextWarning->SetCaption("Warning: the data is not validated eg C0 23 12 - will be inserted in the Midi file,");
-            lTextWarning2->SetCaption("         but could cause an error in the SMF player. ");
-            // Runs on under Donate, which is drawn above it.
-            lMidiData1->SetRightEdge(ContentRight);
-            lMidiData1->SetCaption("You can mix Sysex and other Midi messages.");
-            for (TLabel* label : {lMidiData1, lMidiData2, lMidiData3, lMidiData4, lTextWarning, lTextWarning2})
-                label->show();
-            break;
-        default:
-            break;
+    if (const ConversionTypeRow* row = FindConversionType(rgConversionType->ItemIndex())) {
+        BaseCaption = std::string(row->caption);
+        ShowHints(row->hints);
     }
     SetWindowCaption(BaseCaption);
+}
+
+void TfMain::ShowHints(const TypeHints& hints) {
+    if (!hints.warning.empty()) {
+        lTextWarning->SetCaption(std::string(hints.warning));
+        lTextWarning2->SetCaption(std::string(hints.warning2));
+        lTextWarning->show();
+        lTextWarning2->show();
+    }
+    if (!hints.beside.empty()) {
+        const bool clearOfDonate = hints.besideReach == HintReach::ClearOfDonate && !sbDonate->isHidden();
+        lMidiData1->SetRightEdge(clearOfDonate ? sbDonate->x() : ContentRight);
+        lMidiData1->SetCaption(std::string(hints.beside));
+        lMidiData1->show();
+    }
+    if (hints.midiExamples) {
+        for (TLabel* label : {lMidiData2, lMidiData3, lMidiData4}) label->show();
+    }
 }
 
 void TfMain::sbDonateClick() {
@@ -125,25 +109,25 @@ void TfMain::TimerTimer() {
 }
 
 void TfMain::FormDestroy() {
-    TIniFile ini(IniPath);
-    ini.WriteString(SectionDirectory, KeyOpen, eInDir->Text());
-    ini.WriteString(SectionDirectory, KeySave, eOutDir->Text());
-    ini.WriteInteger(SectionDirectory, KeyConversionType, rgConversionType->ItemIndex());
+    Settings settings(IniPath);
+    settings.SetFolder(FolderSetting::Input, eInDir->Text());
+    settings.SetFolder(FolderSetting::Output, eOutDir->Text());
+    settings.SetConversionType(rgConversionType->ItemIndex());
 }
 
-void TfMain::eOutDirChange() { TIniFile(IniPath).WriteString(SectionDirectory, KeySave, eOutDir->Text()); }
+void TfMain::eOutDirChange() { Settings(IniPath).SetFolder(FolderSetting::Output, eOutDir->Text()); }
 
-void TfMain::eInDirChange() { TIniFile(IniPath).WriteString(SectionDirectory, KeyOpen, eInDir->Text()); }
+void TfMain::eInDirChange() { Settings(IniPath).SetFolder(FolderSetting::Input, eInDir->Text()); }
 
-void TfMain::bOutDirBrowseClick() { BrowseFolder(eOutDir, KeySave, DefaultOutputBrowseFolder()); }
+void TfMain::bOutDirBrowseClick() { BrowseFolder(eOutDir, FolderSetting::Output, DefaultOutputBrowseFolder()); }
 
-void TfMain::bInDirClick() { BrowseFolder(eInDir, KeyOpen, DefaultFolder()); }
+void TfMain::bInDirClick() { BrowseFolder(eInDir, FolderSetting::Input, DefaultFolder()); }
 
-void TfMain::BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder) {
-    std::string folder = TIniFile(IniPath).ReadString(SectionDirectory, key, defaultFolder);
+void TfMain::BrowseFolder(TEdit* edit, FolderSetting which, const std::string& defaultFolder) {
+    std::string folder = Settings(IniPath).Folder(which, defaultFolder);
     if (!services_.selectDirectory || !services_.selectDirectory(folder, FolderHelpContext, this)) return;
     edit->SetText(folder);
-    TIniFile(IniPath).WriteString(SectionDirectory, key, edit->Text());
+    Settings(IniPath).SetFolder(which, edit->Text());
 }
 
 std::string TfMain::InputFolderText() { return eInDir->Text(); }

@@ -15,6 +15,8 @@
 #include "app/radio_group.h"
 #include "app/window_services.h"
 #include "convert/conversion_job.h"
+#include "convert/conversion_types.h"
+#include "platform/settings.h"
 
 namespace quorvel {
 
@@ -101,14 +103,20 @@ protected:
 
 private:
     void CreateControls();
+    void CreateLabelsAndDonate();
+    void CreateFoldersAndButtons();
+    void CreateTypeChoice();
     void BindEvents();
     void ReadSettings();
     void SetWindowCaption(const std::string& caption);
     void PlaceOnDesktop();
     // Places the window again when its first frame has become known.
     void PlaceOnceFramed();
+    // The selected type's notes under the folders; rgConversionTypeClick
+    // has hidden every one before.
+    void ShowHints(const TypeHints& hints);
     // The Browse handlers: the chooser from the stored folder, then the box.
-    void BrowseFolder(TEdit* edit, const char* key, const std::string& defaultFolder);
+    void BrowseFolder(TEdit* edit, FolderSetting which, const std::string& defaultFolder);
     // Runs a batch with BatchRunning set, so that no second one starts from
     // inside its message boxes.
     void RunBatch(const std::function<void()>& run);

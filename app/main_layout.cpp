@@ -79,6 +79,27 @@ void TfMain::CreateControls() {
     setAutoFillBackground(true);
     resize(OuterWidth, OuterHeight);
 
+    // The order of creation is the stored one: later controls are drawn on
+    // top of earlier ones.
+    CreateLabelsAndDonate();
+    CreateFoldersAndButtons();
+    CreateTypeChoice();
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{bOutDirBrowse, bInDir, bOpenFiles, bbQuit})
+        FitButtonText(*button);
+    for (int i = 0; i < rgConversionType->Count(); ++i) FitButtonText(*rgConversionType->Item(i));
+
+    Timer = new TTimer(this);
+    Timer->SetInterval(TimerInterval);
+
+    setTabOrder(eOutDir, bOutDirBrowse);
+    setTabOrder(bOutDirBrowse, bInDir);
+    setTabOrder(bInDir, eInDir);
+    setTabOrder(eInDir, bOpenFiles);
+    setTabOrder(bOpenFiles, bbQuit);
+    setTabOrder(bbQuit, rgConversionType);
+}
+
+void TfMain::CreateLabelsAndDonate() {
     Label1 = YellowLabel(this, 17, 56, 116, 20, 16, "Output Directory", true);
     Label2 = YellowLabel(this, 16, 6, 104, 20, 16, "Input Directory", true);
 
@@ -95,7 +116,9 @@ void TfMain::CreateControls() {
     lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false, OpenFilesLeft);
     // Type 4's third hint runs into the button's rows; the button stays whole on top.
     sbDonate->raise();
+}
 
+void TfMain::CreateFoldersAndButtons() {
     eOutDir = new TEdit(this);
     eOutDir->setFont(DesignFont(13));
     Place(eOutDir, 17, 77, 625, 24);
@@ -121,7 +144,9 @@ void TfMain::CreateControls() {
     bbQuit = new TBitBtn(this);
     bbQuit->SetKind(TBitBtn::Kind::bkClose);
     Place(bbQuit, 598, 201, 75, 49);
+}
 
+void TfMain::CreateTypeChoice() {
     rgConversionType = new TRadioGroup(this);
     rgConversionType->setTitle(QStringLiteral("Conversion Type"));
     rgConversionType->setFont(DesignFont(13));
@@ -130,20 +155,6 @@ void TfMain::CreateControls() {
     std::vector<std::string> items;
     for (const ConversionTypeRow& row : ConversionTypes()) items.emplace_back(row.item);
     rgConversionType->SetItems(items);
-
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{bOutDirBrowse, bInDir, bOpenFiles, bbQuit})
-        FitButtonText(*button);
-    for (int i = 0; i < rgConversionType->Count(); ++i) FitButtonText(*rgConversionType->Item(i));
-
-    Timer = new TTimer(this);
-    Timer->SetInterval(TimerInterval);
-
-    setTabOrder(eOutDir, bOutDirBrowse);
-    setTabOrder(bOutDirBrowse, bInDir);
-    setTabOrder(bInDir, eInDir);
-    setTabOrder(eInDir, bOpenFiles);
-    setTabOrder(bOpenFiles, bbQuit);
-    setTabOrder(bbQuit, rgConversionType);
 }
 
 void TfMain::BindEvents() {

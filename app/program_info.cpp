@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/version.h"
+
 namespace quorvel {
 
 namespace {
@@ -39,7 +41,7 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::ost
             return Answered;
         }
         if (arg == "--version") {
-            out << "quorvel " << QUORVEL_VERSION << '\n';
+            out << "quorvel " << QuorvelVersion << '\n';
             return Answered;
         }
     }

@@ -23,6 +23,7 @@
 #include "cli/stream_command.h"
 #include "midi/port_system.h"
 #include "platform/exceptions.h"
+#include "platform/version.h"
 
 namespace quorvel {
 namespace {
@@ -249,7 +250,7 @@ int RunParsed(const Options& options) {
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App app{"Converts MIDI files, sysex dumps and hex text, in batches.", "quorvel-convert"};
-    app.set_version_flag("--version", "quorvel-convert 0.1.0");
+    app.set_version_flag("--version", "quorvel-convert " + std::string(QuorvelVersion));
 
     Options options;
     app.add_option("-t,--type", options.typeText, TypeHelp() + " (with --check: read the files as its source form)");

@@ -25,6 +25,21 @@ enum TConversionType : int {
 // The form of the files a type reads.
 enum class SourceForm { MidiFile, SysexDump, HexText };
 
+// How far the window's hint beside the Donate button may run: clear of the
+// button while it is shown, or on under it (the button is drawn on top).
+enum class HintReach { ClearOfDonate, UnderDonate };
+
+// The notes the window shows under the folders while a type is selected.
+// An empty text leaves its label hidden and its caption as it was.
+struct TypeHints {
+    std::string_view warning = {};  // the two lines beside the radio group
+    std::string_view warning2 = {};
+    std::string_view beside = {};   // the line beside Donate's rows
+    HintReach besideReach = HintReach::ClearOfDonate;
+    // The window's example lines of other MIDI messages (B0 07 60, ...).
+    bool midiExamples = false;
+};
+
 struct ConversionTypeRow {
     TConversionType type;
     std::string_view item;         // the radio item ("Midi To Sysex", ...)
@@ -53,6 +68,7 @@ struct ConversionTypeRow {
     // Converts the job's input into its output (OutBuf, OutLen and the
     // output's writer); false when the input gets no output at all.
     bool (*convert)(ConversionJob& job, PieceReader& input);
+    TypeHints hints = {};
 };
 
 inline constexpr int ConversionTypeCount = 5;
@@ -65,5 +81,9 @@ const ConversionTypeRow* FindConversionType(int type);
 const ConversionTypeRow& Row(TConversionType type);
 // A type from its command-line name or its number 0 to 4; nothing otherwise.
 std::optional<TConversionType> ParseConversionType(std::string_view text);
+// The form of a file by its extension, dot included (".mid", ".SYX"), as the
+// rows' default extensions name them, in any letter case; nothing for
+// another extension or none.
+std::optional<SourceForm> SourceFormOfExtension(std::string_view extension);
 
 }  // namespace quorvel

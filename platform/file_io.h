@@ -86,7 +86,6 @@ public:
     bool Commit() override;
 
     const std::string& Reason() const override { return reason_; }
-    const std::string& Target() const { return target_; }
 
 private:
     bool Fail(int err);

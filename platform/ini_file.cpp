@@ -92,6 +92,43 @@ std::ptrdiff_t FindKey(const std::vector<Line>& lines, std::size_t header, const
     return -1;
 }
 
+// Sets key=value in the section, adding the key or the section where
+// missing; new lines take the file's first line end.
+void SetKeyLine(std::vector<Line>& lines, const std::string& section, const std::string& key,
+                const std::string& value) {
+    std::string lineEnd = DefaultLineEnd;
+    for (const Line& line : lines)
+        if (!line.end.empty()) {
+            lineEnd = line.end;
+            break;
+        }
+
+    // Gives the line before an insertion its line end when it was the file's unended last line.
+    auto endLine = [&](std::size_t index) {
+        if (lines[index].end.empty()) lines[index].end = lineEnd;
+    };
+
+    const std::ptrdiff_t header = FindSection(lines, section);
+    if (header < 0) {
+        if (!lines.empty()) endLine(lines.size() - 1);
+        lines.push_back({"[" + section + "]", lineEnd});
+        lines.push_back({key + "=" + value, lineEnd});
+    } else if (const std::ptrdiff_t at = FindKey(lines, static_cast<std::size_t>(header), key); at >= 0) {
+        Line& line = lines[static_cast<std::size_t>(at)];
+        // Keeps the key as the file spells it.
+        const std::string_view fileKey = TrimSpacesAndTabs(std::string_view(line.text).substr(0, line.text.find('=')));
+        line.text = std::string(fileKey) + "=" + value;
+    } else {
+        // After the section's last non-blank line, so blank lines before the next section stay there.
+        std::size_t after = static_cast<std::size_t>(header);
+        const std::size_t end = SectionEnd(lines, after);
+        for (std::size_t i = after + 1; i < end; ++i)
+            if (!TrimSpacesAndTabs(lines[i].text).empty()) after = i;
+        endLine(after);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after) + 1, Line{key + "=" + value, lineEnd});
+    }
+}
+
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
@@ -131,41 +168,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!exists && ec && ec != std::errc::no_such_file_or_directory) throw failure;
 
     std::vector<Line> lines = SplitLines(text);
-    std::string lineEnd = DefaultLineEnd;
-    for (const Line& line : lines)
-        if (!line.end.empty()) {
-            lineEnd = line.end;
-            break;
-        }
-
     std::string safeValue;
     for (const char c : value)
         if (c != '\r' && c != '\n') safeValue += c;
-
-    // Gives the line before an insertion its line end when it was the file's unended last line.
-    auto endLine = [&](std::size_t index) {
-        if (lines[index].end.empty()) lines[index].end = lineEnd;
-    };
-
-    const std::ptrdiff_t header = FindSection(lines, section);
-    if (header < 0) {
-        if (!lines.empty()) endLine(lines.size() - 1);
-        lines.push_back({"[" + section + "]", lineEnd});
-        lines.push_back({key + "=" + safeValue, lineEnd});
-    } else if (const std::ptrdiff_t at = FindKey(lines, static_cast<std::size_t>(header), key); at >= 0) {
-        Line& line = lines[static_cast<std::size_t>(at)];
-        // Keeps the key as the file spells it.
-        const std::string_view fileKey = TrimSpacesAndTabs(std::string_view(line.text).substr(0, line.text.find('=')));
-        line.text = std::string(fileKey) + "=" + safeValue;
-    } else {
-        // After the section's last non-blank line, so blank lines before the next section stay there.
-        std::size_t after = static_cast<std::size_t>(header);
-        const std::size_t end = SectionEnd(lines, after);
-        for (std::size_t i = after + 1; i < end; ++i)
-            if (!TrimSpacesAndTabs(lines[i].text).empty()) after = i;
-        endLine(after);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after) + 1, Line{key + "=" + safeValue, lineEnd});
-    }
+    SetKeyLine(lines, section, key, safeValue);
 
     std::string out;
     for (const Line& line : lines) out += line.text + line.end;

@@ -14,9 +14,6 @@ namespace quorvel {
 enum class TOpenOption : std::uint32_t {
     ofAllowMultiSelect = 1u << 0,
     ofFileMustExist = 1u << 1,
-    ofPathMustExist = 1u << 2,
-    ofOverwritePrompt = 1u << 3,
-    ofHideReadOnly = 1u << 4,
 };
 
 // A set of TOpenOption values.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/paths.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 
 namespace quorvel {
 
@@ -56,14 +56,14 @@ std::string ChooseSettingsPath(const SettingsPlaceFacts& facts) {
     if (BesideProgram(facts))
         // The folder with its trailing separator, then "//" and the name: the
         // run of separators reads as one, and the text stays what it always was.
-        return facts.programFolder + PathSeparator + "//" + SettingsKeys::FileName;
-    return UserFolder(facts) + PathSeparator + SettingsKeys::FileName;
+        return facts.programFolder + PathSeparator + "//" + Settings::FileName;
+    return UserFolder(facts) + PathSeparator + Settings::FileName;
 }
 
 std::string SettingsPath(const std::string& programFolder) {
     SettingsPlaceFacts facts;
     facts.programFolder = programFolder;
-    facts.besideFileWritable = Writable(programFolder + PathSeparator + SettingsKeys::FileName);
+    facts.besideFileWritable = Writable(programFolder + PathSeparator + Settings::FileName);
     facts.programFolderWritable = Writable(programFolder);
     facts.configHome = Environment("XDG_CONFIG_HOME");
     facts.home = HomeFolder();

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/exceptions.h"
-#include "platform/file_io.h"
 #include "platform/page_memory.h"
 
 namespace quorvel {
@@ -34,7 +32,6 @@ TStringList& TStringList::operator=(const TStringList& other) {
         std::memcpy(ends_, other.ends_, static_cast<std::size_t>(other.count_) * sizeof(std::int64_t));
     textSize_ = other.textSize_;
     count_ = other.count_;
-    allCrLf_ = other.allCrLf_;
     return *this;
 }
 
@@ -49,7 +46,6 @@ TStringList& TStringList::operator=(TStringList&& other) noexcept {
     ends_ = std::exchange(other.ends_, nullptr);
     count_ = std::exchange(other.count_, 0);
     endsCapacity_ = std::exchange(other.endsCapacity_, 0);
-    allCrLf_ = std::exchange(other.allCrLf_, true);
     return *this;
 }
 
@@ -59,7 +55,6 @@ void TStringList::Clear() {
     text_ = nullptr;
     ends_ = nullptr;
     textSize_ = textCapacity_ = count_ = endsCapacity_ = 0;
-    allCrLf_ = true;
 }
 
 void TStringList::ReserveText(std::int64_t extra) {
@@ -94,32 +89,9 @@ void TStringList::Add(std::string_view line) {
     textSize_ += static_cast<std::int64_t>(CrLf.size());
 }
 
-void TStringList::AppendToLastLine(std::string_view more) {
-    if (count_ == 0) {
-        Add(more);
-        return;
-    }
-    const bool own = !more.empty() && more.data() >= text_ && more.data() < text_ + textSize_;
-    if (own) {
-        const std::string copy(more);
-        AppendToLastLine(copy);
-        return;
-    }
-    // The last line's end goes and comes back after the new text.
-    const auto size = static_cast<std::int64_t>(more.size());
-    textSize_ = ends_[count_ - 1];
-    ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
-    if (size > 0) std::memcpy(text_ + textSize_, more.data(), more.size());
-    textSize_ += size;
-    ends_[count_ - 1] = textSize_;
-    std::memcpy(text_ + textSize_, CrLf.data(), CrLf.size());
-    textSize_ += static_cast<std::int64_t>(CrLf.size());
-}
-
 void TStringList::IndexLines() {
     // The bytes of text_ up to textSize_ are a text that has no lines yet.
     count_ = 0;
-    allCrLf_ = true;
     LineSplitter lines(std::string_view(text_, static_cast<std::size_t>(textSize_)));
     std::string_view line;
     while (lines.Next(line)) {
@@ -132,7 +104,6 @@ void TStringList::IndexLines() {
             textSize_ += static_cast<std::int64_t>(CrLf.size());
             break;
         }
-        if (lines.BreakLength() != CrLf.size()) allCrLf_ = false;
     }
 }
 
@@ -159,51 +130,11 @@ void TStringList::SetText(std::string_view text) {
     // The blocks stay: a list set again and again, as a text parsed a piece
     // at a time is, would otherwise fault in fresh memory for every piece.
     textSize_ = count_ = 0;
-    allCrLf_ = true;
     const auto size = static_cast<std::int64_t>(text.size());
     ReserveText(size + static_cast<std::int64_t>(CrLf.size()));
     if (size > 0) std::memcpy(text_, text.data(), text.size());
     textSize_ = size;
     IndexLines();
-}
-
-void TStringList::LoadFromFile(const std::string& path) {
-    std::string text;
-    std::string reason;
-    if (!ReadWholeFile(path, text, reason)) throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
-    SetText(text);
-}
-
-void TStringList::SaveToFile(const std::string& path) const {
-    AtomicFileWriter writer(path);
-    auto fail = [&] { throw EFCreateError("Cannot create file \"" + path + "\". " + writer.Reason()); };
-    if (!writer.Open()) fail();
-
-    if (allCrLf_) {
-        if (!writer.Write(text_, static_cast<std::size_t>(textSize_))) fail();
-    } else {
-        // Lines are gathered into large chunks: one write per line would be
-        // slow for a text of millions of short lines.
-        constexpr std::size_t ChunkSize = 1 << 20;
-        std::string chunk;
-        chunk.reserve(ChunkSize + CrLf.size());
-        auto flush = [&] {
-            if (!writer.Write(chunk.data(), chunk.size())) fail();
-            chunk.clear();
-        };
-        for (std::string_view line : *this) {
-            if (line.size() >= ChunkSize) {
-                flush();
-                if (!writer.Write(line.data(), line.size())) fail();
-            } else {
-                if (chunk.size() + line.size() > ChunkSize) flush();
-                chunk += line;
-            }
-            chunk += CrLf;
-        }
-        flush();
-    }
-    if (!writer.Commit()) fail();
 }
 
 }  // namespace quorvel

@@ -1,13 +1,11 @@
 #pragma once
-// An ordered list of text lines that loads from and saves to text files.
-// The lines live one after another in a single block of text, each followed
-// by its line end, with one offset per line: a text of millions of short
-// lines costs no allocation per line, and saving it is a single write.
+// An ordered list of text lines. The lines live one after another in a
+// single block of text, each followed by its line end, with one offset per
+// line: a text of millions of short lines costs no allocation per line.
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -74,9 +72,6 @@ public:
     void Clear();
     // Appends a line; it may hold any bytes, line ends included.
     void Add(std::string_view line);
-    // Adds text to the end of the last line, or adds it as a line to an
-    // empty list; lets a writer hand over a long line in pieces.
-    void AppendToLastLine(std::string_view more);
     std::int64_t Count() const { return count_; }
     // The line at index i, 0 <= i < Count(); valid until the list changes.
     std::string_view operator[](std::int64_t i) const {
@@ -90,15 +85,6 @@ public:
     // Replaces the list by the lines of text; a line ends at CR LF, LF or CR,
     // and a last line without an end is kept. An empty text gives no lines.
     void SetText(std::string_view text);
-
-    // Replaces the list by the lines of a text file (as SetText).
-    // Throws EFOpenError when the file cannot be read.
-    void LoadFromFile(const std::string& path);
-
-    // Writes every line followed by CR LF. The file is replaced only when
-    // every byte is written, so an earlier file of that name survives a
-    // failure. Throws EFCreateError naming the path and the reason.
-    void SaveToFile(const std::string& path) const;
 
 private:
     // Where the line after the one ending at end starts: past its line end.
@@ -118,8 +104,6 @@ private:
     std::int64_t* ends_ = nullptr;  // offset in text_ where each line's text ends
     std::int64_t count_ = 0;
     std::int64_t endsCapacity_ = 0;
-    // True while every line end in text_ is CR LF: the text is then the file.
-    bool allCrLf_ = true;
 };
 
 }  // namespace quorvel

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RemovedCurrentFolder,
     ::testing::Values(
         RemovedFolderCase{"Help", "--help", 0, "", "--output-dir"},
-        RemovedFolderCase{"Version", "--version", 0, "", "quorvel-convert 0.1.0"},
+        RemovedFolderCase{"Version", "--version", 0, "", "quorvel-convert " QUORVEL_TEST_VERSION "\n"},
         RemovedFolderCase{"AbsoluteFolders", "-t sysex-to-midi -i {dir} -o {dir}/out x.syx", 0, "", ""},
         RemovedFolderCase{"CheckWithAbsoluteFolder", "--check -i {dir} x.syx", 0, "", "x.syx: sysex dump, 1 message"},
         RemovedFolderCase{"DefaultOutputFolder", "-t sysex-to-midi -i {dir} x.syx", 1,

@@ -61,7 +61,6 @@ class BatchRunDialog : public BatchRun, public ::testing::WithParamInterface<Dia
 TEST_P(BatchRunDialog, IsSetUpForTheTypeWithExactlyTheTwoOptions) {
     const DialogCase c = GetParam();
     FakeRun& r = Prepare(c.type);
-    r.host.dialog.Options = {TOpenOption::ofHideReadOnly, TOpenOption::ofOverwritePrompt};
     r.host.dialog.Filter = "keep|*.K";
     r.host.dialog.DefaultExt = "K";
     r.host.dialog.FileName = "*.K";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/exceptions.h"
-#include "platform/settings_keys.h"
+#include "platform/settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel {
@@ -24,7 +24,7 @@ void WriteText(const std::string& path, const std::string& text) {
 class IniFileTest : public ::testing::Test {
 protected:
     TempDir dir;
-    std::string path = dir / SettingsKeys::FileName;
+    std::string path = dir / Settings::FileName;
     TIniFile ini{path};
 };
 
@@ -106,12 +106,12 @@ TEST_F(IniFileTest, FlagsAreIntegersWithZeroFalse) {
 }
 
 TEST_F(IniFileTest, FirstWritesCreateTheFileAndTheSection) {
-    ini.WriteString(SettingsKeys::Directory, SettingsKeys::Save, "/home/me/");
-    ini.WriteString(SettingsKeys::Directory, SettingsKeys::Open, "/home/me/in");
-    ini.WriteInteger(SettingsKeys::Directory, SettingsKeys::ConversionType, 0);
+    ini.WriteString(Settings::SectionDirectory, Settings::KeySave, "/home/me/");
+    ini.WriteString(Settings::SectionDirectory, Settings::KeyOpen, "/home/me/in");
+    ini.WriteInteger(Settings::SectionDirectory, Settings::KeyConversionType, 0);
     EXPECT_EQ(ReadText(path), "[Directory]\r\nSave=/home/me/\r\nOpen=/home/me/in\r\nConversionType=0\r\n");
-    ini.WriteInteger(SettingsKeys::Directory, SettingsKeys::ConversionType, -1);
-    EXPECT_EQ(ini.ReadInteger(SettingsKeys::Directory, SettingsKeys::ConversionType, 5), -1);
+    ini.WriteInteger(Settings::SectionDirectory, Settings::KeyConversionType, -1);
+    EXPECT_EQ(ini.ReadInteger(Settings::SectionDirectory, Settings::KeyConversionType, 5), -1);
 }
 
 TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
