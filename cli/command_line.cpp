@@ -229,11 +229,11 @@ int RunParsed(const Options& options) {
         return Exit(ExitCode::Usage);
     }
     // Standard input needs no folder, so a lost current folder does not stop it.
-    if (toStdout && fromStdin > 0) return ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose);
+    if (toStdout && fromStdin > 0) return ExitStatus(ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose));
 
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return Exit(ExitCode::Problem);
-    if (toStdout) return ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose);
+    if (toStdout) return ExitStatus(ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose));
     if (options.check) {
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);

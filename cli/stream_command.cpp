@@ -8,13 +8,14 @@
 
 #include "cli/cli_host.h"
 #include "cli/command_line.h"
+#include "convert/run_messages.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
 #include "platform/stream_writer.h"
 
 namespace quorvel {
 
-int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
+ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
     const bool fromStdin = IsStandardStream(file);
     std::string path(StandardInputName);
     if (!fromStdin) {
@@ -31,14 +32,14 @@ int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, c
         opened.OpenStandardInput();
     } else if (!opened.Open(path)) {
         host.FileStarted(0, path, outputName);
-        host.ShowPlainMessage("Can't open file to read : " + path);
+        host.ShowPlainMessage(std::string(OpenFailureText) + path);
         host.FinishRun();
-        return static_cast<int>(ExitCode::Problem);
+        return ExitCode::Problem;
     }
     InputSource input(opened);
     StreamWriter output(STDOUT_FILENO, !Row(type).outputFinalAsMade);
     const bool clean = host.Run([&] { job.ConvertToTarget(path, input, output, outputName); });
-    return static_cast<int>(clean ? ExitCode::Converted : ExitCode::Problem);
+    return clean ? ExitCode::Converted : ExitCode::Problem;
 }
 
 }  // namespace quorvel
