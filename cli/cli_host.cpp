@@ -1,18 +1,11 @@
 #include "cli/cli_host.h"
 
-#include <exception>
 #include <filesystem>
-#include <new>
 
 #include "cli/message_text.h"
 #include "platform/exceptions.h"
 
 namespace quorvel {
-namespace {
-
-constexpr std::string_view Prefix = "quorvel-convert: ";
-
-}  // namespace
 
 bool ArgumentFileDialog::Execute() {
     Files.Clear();
@@ -49,7 +42,7 @@ void CliHost::FileEnded(std::int64_t index) {
 }
 
 void CliHost::PrintLine(const std::string& escaped) {
-    err_ << Prefix << escaped << '\n';
+    err_ << MessagePrefix << escaped << '\n';
 }
 
 void CliHost::Report(const std::string& text, bool hasLines) {
@@ -80,12 +73,8 @@ void CliHost::ShowErrorBox(const std::string& text, const std::string& detail) {
 bool CliHost::Run(const std::function<void()>& batch) {
     try {
         batch();
-    } catch (const std::bad_alloc&) {
-        ReportException("Out of memory");
-    } catch (const Exception& e) {
-        ReportException(e.Message());
-    } catch (const std::exception& e) {
-        ReportException(e.what());
+    } catch (...) {
+        ReportException(CurrentExceptionMessage());
     }
     FinishRun();
     return !SawProblem();

@@ -9,6 +9,10 @@ enum class ExitCode : int {
     Usage = 2,      // the arguments were wrong
 };
 
+// The process's exit status for a code; every path out of the program goes
+// through here.
+constexpr int ExitStatus(ExitCode code) { return static_cast<int>(code); }
+
 // Parses the arguments, runs the conversion or the check they ask for and
 // prints every message on stderr; returns the exit status.
 int RunCommandLine(int argc, char** argv);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bytes/byte_io.h"
+
 namespace quorvel {
 namespace {
 
@@ -20,10 +22,10 @@ void AppendEscaped(std::string& out, char c) {
         case '\r': out += "\\r"; return;
         default: break;
     }
-    constexpr char digits[] = "0123456789ABCDEF";
+    char digits[2];
+    WriteHexByte(byte, digits);
     out += "\\x";
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
+    out.append(digits, 2);
 }
 
 }  // namespace

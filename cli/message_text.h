@@ -8,6 +8,9 @@
 
 namespace quorvel {
 
+// What starts every line the command line writes on stderr.
+inline constexpr std::string_view MessagePrefix = "quorvel-convert: ";
+
 // The text with every byte below 20 (hex) written as an escape: \0, \t, \n,
 // \r, or \xHH with uppercase digits. Other bytes stay as they are.
 std::string EscapeControls(std::string_view text);

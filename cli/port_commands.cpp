@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "bytes/byte_io.h"
 #include "cli/message_text.h"
 #include "cli/port_files.h"
 #include "cli/progress_line.h"
 #include "cli/stop_on_interrupt.h"
+#include "convert/run_messages.h"
 #include "midi/port_choice.h"
 #include "midi/port_system.h"
 #include "platform/file_io.h"
@@ -18,14 +20,13 @@ namespace {
 
 using midi::Bytes;
 
-constexpr std::string_view Prefix = "quorvel-convert: ";
 // A send the pace makes longer than this shows its progress.
 constexpr midi::Duration ProgressThreshold = std::chrono::seconds(1);
 
 // Prints a message, a line of stderr for each of its lines; the names it
 // may quote keep their line breaks escaped.
 void Report(std::ostream& err, const std::string& text, const std::vector<std::string>& names = {}) {
-    for (const std::string& line : MessageLines(text, names)) err << Prefix << line << '\n';
+    for (const std::string& line : MessageLines(text, names)) err << MessagePrefix << line << '\n';
     err.flush();
 }
 
@@ -128,15 +129,59 @@ std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std
 std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& message) {
     std::string head;
     constexpr std::size_t ShownBytes = 4;
-    static constexpr char Digits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < message.bytes.size() && i < ShownBytes; ++i) {
         if (i > 0) head += ' ';
-        head += Digits[message.bytes[i] >> 4];
-        head += Digits[message.bytes[i] & 0xF];
+        char digits[2];
+        WriteHexByte(message.bytes[i], digits);
+        head.append(digits, 2);
     }
     if (message.bytes.size() > ShownBytes) head += " ...";
     return "Message " + std::to_string(index + 1) + " (" + head + ") ended without its F7 after " +
            Count(static_cast<std::int64_t>(message.bytes.size()), "byte", "bytes") + "; it is kept as it came";
+}
+
+// A file that cannot be written is told before the dump, not after.
+bool CanWrite(const std::string& file, std::ostream& err) {
+    AtomicFileWriter probe(file);
+    if (probe.Open()) return true;
+    Report(err, std::string(WriteFailureText) + "\n" + file + "\n" + probe.Reason(), {file});
+    return false;
+}
+
+// Writes what arrived at the input port inputName to file, once the
+// recording has ended (end, with the reason of a port that went away), and
+// reports what was lost: an incomplete message is kept, but fails the run.
+ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi::RecordEnd end,
+                       const std::string& reason, const std::string& inputName, const std::string& file,
+                       std::ostream& err) {
+    if (end == midi::RecordEnd::PortGone) {
+        Report(err, reason + " while receiving; nothing was written to " + file, {inputName, file});
+        return ExitCode::Problem;
+    }
+    if (messages.empty()) {
+        if (end == midi::RecordEnd::Stopped)
+            Report(err, "Stopped by Ctrl-C: nothing was received from " + inputName, {inputName});
+        else
+            Report(err, "Nothing was received from " + inputName + " before the timeout", {inputName});
+        return ExitCode::Problem;
+    }
+    bool whole = true;
+    midi::Bytes dump;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
+        if (messages[i].complete) continue;
+        Report(err, IncompleteLine(i, messages[i]));
+        whole = false;
+    }
+    std::string error;
+    if (!WriteReceivedFile(file, dump, error)) {
+        Report(err, error, {file});
+        return ExitCode::Problem;
+    }
+    if (end == midi::RecordEnd::Stopped)
+        Report(err, "Stopped by Ctrl-C: " + Count(static_cast<std::int64_t>(messages.size()), "message", "messages") +
+                        " written to " + file, {file});
+    return whole ? ExitCode::Converted : ExitCode::Problem;
 }
 
 }  // namespace
@@ -177,14 +222,7 @@ ExitCode RunReceive(const PortSettings& settings, const std::string& port, const
                     std::ostream& err) {
     std::vector<Bytes> requestMessages;
     if (request && !ReadAll({*request}, requestMessages, err)) return ExitCode::Problem;
-    {
-        // A file that cannot be written is told before the dump, not after.
-        AtomicFileWriter probe(file);
-        if (!probe.Open()) {
-            Report(err, "Failed to Open File to write\n" + file + "\n" + probe.Reason(), {file});
-            return ExitCode::Problem;
-        }
-    }
+    if (!CanWrite(file, err)) return ExitCode::Problem;
     auto system = OpenSystem(settings, err);
     if (!system) return ExitCode::Problem;
     const auto listed = ListedPorts(*system, err);
@@ -211,35 +249,7 @@ ExitCode RunReceive(const PortSettings& settings, const std::string& port, const
 
     const midi::RecordEnd end = recorder.Wait(settings.limits, input.get(), &stop.Flag(), reason);
     input.reset();
-    const std::vector<midi::ReceivedMessage> messages = recorder.Messages();
-    if (end == midi::RecordEnd::PortGone) {
-        Report(err, reason + " while receiving; nothing was written to " + file, {*inputName, file});
-        return ExitCode::Problem;
-    }
-    if (messages.empty()) {
-        if (end == midi::RecordEnd::Stopped)
-            Report(err, "Stopped by Ctrl-C: nothing was received from " + *inputName, {*inputName});
-        else
-            Report(err, "Nothing was received from " + *inputName + " before the timeout", {*inputName});
-        return ExitCode::Problem;
-    }
-    bool whole = true;
-    midi::Bytes dump;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
-        if (messages[i].complete) continue;
-        Report(err, IncompleteLine(i, messages[i]));
-        whole = false;
-    }
-    std::string error;
-    if (!WriteReceivedFile(file, dump, error)) {
-        Report(err, error, {file});
-        return ExitCode::Problem;
-    }
-    if (end == midi::RecordEnd::Stopped)
-        Report(err, "Stopped by Ctrl-C: " + Count(static_cast<std::int64_t>(messages.size()), "message", "messages") +
-                        " written to " + file, {file});
-    return whole ? ExitCode::Converted : ExitCode::Problem;
+    return SaveRecording(recorder.Messages(), end, reason, *inputName, file, err);
 }
 
 }  // namespace quorvel

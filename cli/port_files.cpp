@@ -1,12 +1,15 @@
 #include "cli/port_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/conversion_types.h"
+#include "convert/run_messages.h"
 #include "convert/silent_host.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
@@ -14,15 +17,31 @@
 namespace quorvel {
 namespace {
 
-enum class FileKind { Syx, Mid, Txt };
+// The form of a file that is sent or written, by its extension; a name the
+// table does not know holds raw bytes.
+SourceForm FormOf(const std::string& path) {
+    return SourceFormOfExtension(std::filesystem::path(path).extension().string()).value_or(SourceForm::SysexDump);
+}
 
-FileKind KindOf(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".mid") return FileKind::Mid;
-    if (extension == ".txt") return FileKind::Txt;
-    return FileKind::Syx;
+// The type that turns a file of one form into a file of another; every pair
+// the port commands ask for (a dump on one side) has one.
+const ConversionTypeRow& Converting(SourceForm from, SourceForm to) {
+    const auto types = ConversionTypes();
+    return *std::find_if(types.begin(), types.end(), [&](const ConversionTypeRow& row) {
+        return row.source == from && SourceFormOfExtension("." + std::string(row.outputExt)) == to;
+    });
+}
+
+// The message of the exception being handled, where running out of memory
+// names what was being done to which file. Call it only inside a catch block.
+std::string CaughtMessage(std::string_view doing, const std::string& path) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "Out of memory while " + std::string(doing) + " " + path;
+    } catch (...) {
+        return CurrentExceptionMessage();
+    }
 }
 
 // A host that keeps every box the converters show, as the errors of the file.
@@ -38,36 +57,35 @@ public:
 
 // The bytes cut at every F0; bytes before the first F0 belong to no message.
 void CutAtSysexStartBytes(const std::uint8_t* bytes, std::int64_t count, std::vector<std::vector<std::uint8_t>>& out) {
-    const std::uint8_t* end = bytes + count;
-    const std::uint8_t* start = std::find(bytes, end, SysexStartByte);
-    while (start != end) {
-        const std::uint8_t* next = std::find(start + 1, end, SysexStartByte);
-        out.emplace_back(start, next);
+    std::int64_t start = NextSysexStart(bytes, 0, count);
+    while (start != count) {
+        const std::int64_t next = NextSysexStart(bytes, start + 1, count);
+        out.emplace_back(bytes + start, bytes + next);
         start = next;
     }
 }
 
 bool OpenInput(ReadOnlyFile& file, const std::string& path, std::vector<std::string>& errors) {
     if (file.Open(path) && file.Size() >= 0) return true;
-    errors.push_back("Can't open file to read : " + path + (file.Reason().empty() ? "" : " (" + file.Reason() + ")"));
+    errors.push_back(std::string(OpenFailureText) + path + (file.Reason().empty() ? "" : " (" + file.Reason() + ")"));
     return false;
 }
 
 // A dump is cut as it is; a MIDI file's messages are those Midi to Sysex
 // extracts, and a text's bytes those Text to Sysex parses, down the batch
 // run's own path for one file, with the same messages on failure.
-bool ReadMessagesWith(ConversionJob& job, RecordingHost& host, const std::string& path, FileKind kind,
+bool ReadMessagesWith(ConversionJob& job, RecordingHost& host, const std::string& path, SourceForm form,
                       std::vector<std::vector<std::uint8_t>>& messages, std::vector<std::string>& errors) {
     job.FileName = std::filesystem::path(path).filename().string();
     ReadOnlyFile file;
     if (!OpenInput(file, path, errors)) return false;
     InputSource input(file);
-    if (kind == FileKind::Syx) {
+    if (form == SourceForm::SysexDump) {
         job.ReadWholeInput(input);
         CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
         return true;
     }
-    const bool produced = job.ConvertInput(Row(kind == FileKind::Mid ? ctMidiToSysex : ctTextToSysex), input, nullptr);
+    const bool produced = job.ConvertInput(Converting(form, SourceForm::SysexDump), input, nullptr);
     if (!produced || !host.messages.empty()) {
         errors.insert(errors.end(), host.messages.begin(), host.messages.end());
         return false;
@@ -84,12 +102,9 @@ bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint
     ConversionJob job(host);
     std::vector<std::vector<std::uint8_t>> read;
     try {
-        if (!ReadMessagesWith(job, host, path, KindOf(path), read, errors)) return false;
-    } catch (const std::bad_alloc&) {
-        errors.push_back("Out of memory while reading " + path);
-        return false;
-    } catch (const Exception& e) {
-        errors.push_back(e.Message());
+        if (!ReadMessagesWith(job, host, path, FormOf(path), read, errors)) return false;
+    } catch (...) {
+        errors.push_back(CaughtMessage("reading", path));
         return false;
     }
     messages.insert(messages.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
@@ -97,12 +112,12 @@ bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint
 }
 
 bool WriteReceivedFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const FileKind kind = KindOf(path);
+    const SourceForm form = FormOf(path);
     try {
-        if (kind == FileKind::Syx) {
+        if (form == SourceForm::SysexDump) {
             std::string reason;
             if (WriteFileAtomically(path, bytes.data(), bytes.size(), &reason)) return true;
-            error = "Failed to Open File to write\n" + path + "\n" + reason;
+            error = std::string(WriteFailureText) + "\n" + path + "\n" + reason;
             return false;
         }
         // Through the converter of the target's form, into the same safe
@@ -113,15 +128,12 @@ bool WriteReceivedFile(const std::string& path, const std::vector<std::uint8_t>&
         AtomicFileWriter output(path);
         InputSource input(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
         if (output.Open()) {
-            job.ConvertInput(Row(kind == FileKind::Txt ? ctSysexToText : ctSysexToMidi), input, &output);
+            job.ConvertInput(Converting(SourceForm::SysexDump, form), input, &output);
             if (output.Commit()) return true;
         }
-        error = "Failed to Open File to write\n" + path + "\n" + output.Reason();
-        return false;
-    } catch (const std::bad_alloc&) {
-        error = "Out of memory while writing " + path;
-    } catch (const Exception& e) {
-        error = e.Message();
+        error = std::string(WriteFailureText) + "\n" + path + "\n" + output.Reason();
+    } catch (...) {
+        error = CaughtMessage("writing", path);
     }
     return false;
 }

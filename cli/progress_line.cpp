@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "cli/message_text.h"
+
 namespace quorvel {
 namespace {
 
-constexpr std::string_view Prefix = "quorvel-convert: ";
 constexpr midi::Duration TerminalInterval = std::chrono::milliseconds(250);
 constexpr midi::Duration LogInterval = std::chrono::seconds(5);
 
@@ -27,7 +28,7 @@ void ProgressLine::Update(const midi::SendProgress& progress) {
     if (shown_ && now - lastShown_ < (terminal_ ? TerminalInterval : LogInterval) && !(done && terminal_)) return;
     shown_ = true;
     lastShown_ = now;
-    const std::string text = std::string(Prefix) + ProgressText(progress);
+    const std::string text = std::string(MessagePrefix) + ProgressText(progress);
     if (terminal_) {
         // Blanks cover what is left of a longer line before.
         err_ << '\r' << text << std::string(lastLength_ > text.size() ? lastLength_ - text.size() : 0, ' ');

@@ -15,7 +15,7 @@
 
 namespace quorvel {
 
-int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
+ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
     const bool fromStdin = IsStandardStream(file);
     std::string path(StandardInputName);
     if (!fromStdin) {
@@ -34,12 +34,12 @@ int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, c
         host.FileStarted(0, path, outputName);
         host.ShowPlainMessage(OpenFailureMessage(path, opened.Reason()));
         host.FinishRun();
-        return static_cast<int>(ExitCode::Problem);
+        return ExitCode::Problem;
     }
     InputSource input(opened);
     StreamWriter output(STDOUT_FILENO, !Row(type).outputFinalAsMade);
     const bool clean = host.Run([&] { job.ConvertToTarget(path, input, output, outputName); });
-    return static_cast<int>(clean ? ExitCode::Converted : ExitCode::Problem);
+    return clean ? ExitCode::Converted : ExitCode::Problem;
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "convert/conversion_types.h"
 
 namespace quorvel {
@@ -20,7 +21,6 @@ inline bool IsStandardStream(std::string_view name) { return name == StandardStr
 
 // Converts file (standard input for "-"; a relative name is taken from
 // inputDir) to standard output, the same bytes its output file would hold.
-// Returns the exit status.
-int ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose);
+ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose);
 
 }  // namespace quorvel

@@ -308,5 +308,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  "quorvel-convert: not converted: {in}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --send reads each file whole before it opens a port: a file that does not
+// fit is named, and nothing is sent.
+TEST(MemoryLimitOfASend, NamesTheFileThatDoesNotFit) {
+    if (BuiltWithAddressSanitizer) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    TempDir dir;
+    ASSERT_EQ(RunCommand("truncate -s 1G big.syx", dir.path().string()).code, 0);
+    const std::string program = ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert");
+    const CommandResult r =
+        RunCommand("prlimit --as=671088640 -- " + program + " --send 0 big.syx", dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvel-convert: Out of memory while reading big.syx\n");
+}
+
 }  // namespace
 }  // namespace quorvel::test

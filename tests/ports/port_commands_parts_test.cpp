@@ -109,6 +109,13 @@ std::string Text(const std::string& hex) {
     return {b.begin(), b.end()};
 }
 
+// MThd, 6, format 0, 1 track, 96; MTrk of 12 bytes: F0 3 43 10 F7, then end
+// of track.
+std::string OneSysexMidiFile() {
+    return Text("4D 54 68 64 00 00 00 06 00 00 00 01 00 60 4D 54 72 6B 00 00 00 0C "
+                "00 F0 03 43 10 F7 00 FF 2F 00");
+}
+
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileMessages,
@@ -117,13 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         // with the message before, as Sysex to Midi cuts them.
         FileCase{"Syx", "a.syx", Text("00 F0 01 F7 55 F0 02 F7"), {"F0 01 F7 55", "F0 02 F7"}},
         FileCase{"SyxInCapitals", "A.SYX", Text("F0 01 F7"), {"F0 01 F7"}},
+        // A name of no known type, or of none, holds raw bytes.
+        FileCase{"OtherExtension", "a.bin", Text("F0 01 F7 F0 02 F7"), {"F0 01 F7", "F0 02 F7"}},
+        FileCase{"NoExtension", "dump", Text("F0 01 F7"), {"F0 01 F7"}},
         FileCase{"HexText", "a.txt", "F0 43 10 F7 ; a comment\r\nF0 7E F7\r\n", {"F0 43 10 F7", "F0 7E F7"}},
-        // MThd, 6, format 0, 1 track, 96; MTrk of 12 bytes: F0 3 43 10 F7,
-        // then end of track.
-        FileCase{"Midi", "a.mid",
-                 Text("4D 54 68 64 00 00 00 06 00 00 00 01 00 60 4D 54 72 6B 00 00 00 0C "
-                      "00 F0 03 43 10 F7 00 FF 2F 00"),
-                 {"F0 43 10 F7"}}),
+        FileCase{"Midi", "a.mid", OneSysexMidiFile(), {"F0 43 10 F7"}},
+        FileCase{"MidiInCapitals", "A.MID", OneSysexMidiFile(), {"F0 43 10 F7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileMessages, AFileThatFailsGivesTheConvertersMessageAndNothingElse) {

@@ -1,0 +1,167 @@
+#include "cli/command_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+#include "cli/message_text.h"
+#include "cli/stream_command.h"
+#include "convert/conversion_types.h"
+#include "midi/port_system.h"
+
+namespace quorvel {
+namespace {
+
+// The numbers of the port options, checked as text with a message of our
+// own: CLI11's range messages print the limits of the type in full.
+CLI::Validator WholeNumber(std::int64_t least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            std::int64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size() && value >= least) return {};
+            return "'" + text + "' is not a whole number of " + std::to_string(least) + " or more";
+        },
+        "N");
+}
+
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() && value >= 0 && value < 1e9) return {};
+            return "'" + text + "' is not a number of seconds, 0 or more";
+        },
+        "S");
+}
+
+std::string MidiApiHelp() {
+    std::string names;
+    for (const std::string& name : midi::MidiSystemNames()) names += (names.empty() ? "" : ", ") + name;
+    return names;
+}
+
+void AddConversionOptions(CLI::App& app, CommandOptions& options) {
+    app.add_option("-t,--type", options.typeText, TypeHelp() + " (with --check: read the files as its source form)");
+    app.add_flag("--check", options.check,
+                 "convert nothing: print a report of each file's sysex messages and problems on stdout; "
+                 "exit 1 when any file has a problem");
+    app.add_flag("--json", options.json, "with --check: the reports as one JSON document on stdout");
+    app.add_option("-o,--output-dir", options.outputDir,
+                   "folder the converted files are written to (default: current folder); "
+                   "- writes the output of one FILE to stdout; with --receive: the file the received messages are written to");
+    app.add_option("-i,--input-dir", options.inputDir,
+                   "folder that relative FILE names are taken from (default: current folder)");
+    app.add_flag("-v,--verbose", options.verbose, "print each caption text as the run sets it, on stderr");
+    app.add_option("FILE", options.files,
+                   "files to convert (or with --send: to send), in order; - reads stdin and writes its output to stdout "
+                   "(./- names a file)");
+}
+
+void AddPortOptions(CLI::App& app, CommandOptions& options) {
+    app.add_flag("--list-ports", options.listPorts, "print the MIDI input and output ports, with their numbers");
+    app.add_option("--send", options.sendPort,
+                   "send the sysex messages of each FILE (.syx, .mid, .txt) to the output PORT "
+                   "(a number or name from --list-ports)")
+        ->type_name("PORT");
+    app.add_option("--receive", options.receivePort,
+                   "record the sysex messages that arrive at the input PORT into the -o FILE "
+                   "(.syx, or .mid / .txt by its extension)")
+        ->type_name("PORT");
+    app.add_option("--request", options.requestFile, "with --receive: send this file's messages first")
+        ->type_name("FILE");
+    app.add_option("--request-port", options.requestPort,
+                   "with --request: the output port to send it to (default: the one PORT names)")
+        ->type_name("PORT");
+    app.add_option("--midi-api", options.midiApi,
+                   "MIDI system to use: " + MidiApiHelp() + " (default: the first that works)");
+    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100)")
+        ->check(WholeNumber(0));
+    app.add_option("--rate", options.rate,
+                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit)")
+        ->check(WholeNumber(0));
+    app.add_option("--packet", options.packet,
+                   "send long messages in pieces of this many bytes, with the pause between them (default: whole)")
+        ->check(WholeNumber(0));
+    app.add_option("--idle-ms", options.idleMs,
+                   "with --receive: stop when nothing came for this many milliseconds after the first message "
+                   "(default: 1000)")
+        ->check(WholeNumber(1));
+    app.add_option("--timeout", options.timeoutSeconds,
+                   "with --receive: stop after this many seconds at most (default: 0, no limit)")
+        ->check(Seconds());
+    app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
+}
+
+}  // namespace
+
+void AddOptions(CLI::App& app, CommandOptions& options) {
+    AddConversionOptions(app, options);
+    AddPortOptions(app, options);
+}
+
+std::string TypeHelp() {
+    std::string text = "conversion type:";
+    for (const ConversionTypeRow& row : ConversionTypes())
+        text += " " + std::string(row.cliName) + " (" + std::to_string(row.type) + ")";
+    return text;
+}
+
+std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
+    const int commands = int{options.listPorts} + int{options.sendPort.has_value()} +
+                         int{options.receivePort.has_value()};
+    if (commands > 1 || !options.typeText.empty() || options.check)
+        return "--list-ports, --send and --receive each go alone, without --type or --check";
+    if (!options.midiApi.empty()) {
+        const auto names = midi::MidiSystemNames();
+        if (std::find(names.begin(), names.end(), options.midiApi) == names.end())
+            return "unknown MIDI system '" + options.midiApi + "'; this build has: " + MidiApiHelp();
+    }
+    // -o is the file that --receive writes.
+    if (options.receivePort && (!options.outputDir || options.outputDir->empty()))
+        return "--receive needs -o FILE, the file to write what arrives to";
+    if (options.sendPort && options.files.empty()) return "--send needs at least one FILE";
+    if (!options.sendPort && !options.files.empty())
+        return "FILE arguments go with --send only; --receive writes the file of -o";
+    if ((options.requestFile || options.requestPort) && !options.receivePort)
+        return "--request and --request-port go with --receive";
+    return std::nullopt;
+}
+
+StreamUse StreamsOf(const CommandOptions& options) {
+    StreamUse streams;
+    streams.fromStdin = std::count_if(options.files.begin(), options.files.end(),
+                                      [](const std::string& f) { return IsStandardStream(f); });
+    streams.outputDirIsStdout = options.outputDir && IsStandardStream(*options.outputDir);
+    streams.toStdout = !options.check && (streams.fromStdin > 0 || streams.outputDirIsStdout);
+    return streams;
+}
+
+std::optional<std::string> UsageProblem(const CommandOptions& options, const StreamUse& streams) {
+    if (options.typeText.empty() && !options.check) return "--type is required; " + TypeHelp();
+    if (!options.typeText.empty() && !ParseConversionType(options.typeText))
+        return "unknown conversion type '" + options.typeText + "'; " + TypeHelp();
+    // An empty text names no folder; taken as one it would be the current
+    // folder, which the user did not ask for.
+    const std::pair<const std::optional<std::string>*, const char*> folders[] = {
+        {&options.inputDir, "--input-dir"}, {&options.outputDir, "--output-dir"}};
+    for (const auto& [folder, option] : folders) {
+        if (folder->has_value() && (*folder)->empty())
+            return std::string(option) + " needs a folder name, not an empty text";
+    }
+    if (options.json && !options.check) return "--json goes with --check";
+    if (options.check && options.files.empty()) return "--check needs at least one FILE";
+    // Standard input is there once: a second `-` would read it empty.
+    if (streams.fromStdin > 1) return "- (standard input) can be given only once";
+    if (streams.toStdout && options.files.size() != 1)
+        return "standard output takes the output of one FILE; " + std::to_string(options.files.size()) + " given";
+    if (streams.toStdout && options.outputDir && !streams.outputDirIsStdout)
+        return "the output of - (standard input) goes to standard output; --output-dir " +
+               EscapeControls(*options.outputDir) + " names no place for it";
+    return std::nullopt;
+}
+
+}  // namespace quorvel
