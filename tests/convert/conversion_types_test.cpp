@@ -35,6 +35,7 @@ TEST_P(SourceFormOfExtensionTest, IgnoresLetterCaseAndNeedsTheWholeExtension) {
     EXPECT_EQ(SourceFormOfExtension(GetParam().extension), GetParam().form);
 }
 
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Extensions, SourceFormOfExtensionTest,
     ::testing::Values(ExtensionCase{"Mid", ".mid", SourceForm::MidiFile},
