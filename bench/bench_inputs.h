@@ -69,14 +69,13 @@ inline Bytes SmfOf(const Bytes& dump) {
 // Hex text of a typical dump, size characters: lines of 16 pairs (48
 // characters) ended by CR LF, or one single line.
 inline std::string HexText(std::int64_t size, bool oneLine) {
-    constexpr char digits[] = "0123456789ABCDEF";
     constexpr std::size_t PairsPerLine = 16;
     const Bytes dump = TypicalDump(size / 3 + 1);
     std::string text;
     text.reserve(static_cast<std::size_t>(size) + 64);
     for (std::size_t i = 0; i < dump.size() && static_cast<std::int64_t>(text.size()) < size; ++i) {
-        text += digits[dump[i] >> 4];
-        text += digits[dump[i] & 0xF];
+        text += HexDigits[dump[i] >> 4];
+        text += HexDigits[dump[i] & 0xF];
         text += ' ';
         if (!oneLine && i % PairsPerLine == PairsPerLine - 1) text += "\r\n";
     }

@@ -7,11 +7,30 @@
 // Header only, with no dependency, so that every library can use it (the
 // port layer too, which knows nothing of the converters).
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace quorvel {
+
+// ---- Counts.
+// Offsets and counts are std::int64_t throughout the converters and the
+// check; the standard library counts in std::size_t. These are the only
+// crossings. A negative count is no bytes.
+inline std::size_t ByteCount(std::int64_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+inline std::int64_t LengthOf(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
+inline std::int64_t LengthOf(std::span<const std::uint8_t> bytes) { return static_cast<std::int64_t>(bytes.size()); }
+inline std::string_view TextView(const char* text, std::int64_t count) { return {text, ByteCount(count)}; }
+// Copies count bytes; nothing for none, whatever the pointers.
+inline void CopyBytes(void* to, const void* from, std::int64_t count) {
+    if (count > 0) std::memcpy(to, from, ByteCount(count));
+}
+// The same for regions that may overlap.
+inline void MoveBytes(void* to, const void* from, std::int64_t count) {
+    if (count > 0) std::memmove(to, from, ByteCount(count));
+}
 
 // ---- Status bytes.
 inline constexpr std::uint8_t StatusBit = 0x80;  // set on a status byte, clear on data
@@ -53,7 +72,7 @@ inline constexpr std::uint8_t EndOfTrackType = 0x2F;
 // when there is none (also when from >= end).
 inline std::int64_t FindByte(const std::uint8_t* bytes, std::int64_t from, std::int64_t end, std::uint8_t value) {
     if (from >= end) return end;
-    const void* hit = std::memchr(bytes + from, value, static_cast<std::size_t>(end - from));
+    const void* hit = std::memchr(bytes + from, value, ByteCount(end - from));
     return hit ? static_cast<const std::uint8_t*>(hit) - bytes : end;
 }
 // The next F0 in bytes[from, end), or end: where the next message starts.

@@ -23,10 +23,9 @@ using PlaceName = std::function<std::string(std::int64_t)>;
 std::string OffsetName(std::int64_t offset);
 std::string CountOf(std::int64_t n, const char* one, const char* many);
 
-// bytes[from, end) for the functions that take a span: the one place where
-// the check's offsets become the standard library's sizes.
+// bytes[from, end) for the functions that take a span.
 inline std::span<const std::uint8_t> ByteSpan(const std::uint8_t* bytes, std::int64_t from, std::int64_t end) {
-    return {bytes + from, static_cast<std::size_t>(end - from)};
+    return {bytes + from, ByteCount(end - from)};
 }
 
 class Findings {

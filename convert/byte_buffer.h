@@ -11,25 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#include "bytes/byte_io.h"
 #include "platform/page_memory.h"
 
 namespace quorvel {
-
-// Offsets and counts are std::int64_t throughout the converters; the
-// standard library counts in std::size_t. These are the only crossings.
-// A negative count is no bytes.
-inline std::size_t ByteCount(std::int64_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
-inline std::int64_t LengthOf(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
-inline std::int64_t LengthOf(std::span<const std::uint8_t> bytes) { return static_cast<std::int64_t>(bytes.size()); }
-inline std::string_view TextView(const char* text, std::int64_t count) { return {text, ByteCount(count)}; }
-// Copies count bytes; nothing for none, whatever the pointers.
-inline void CopyBytes(void* to, const void* from, std::int64_t count) {
-    if (count > 0) std::memcpy(to, from, ByteCount(count));
-}
-// The same for regions that may overlap.
-inline void MoveBytes(void* to, const void* from, std::int64_t count) {
-    if (count > 0) std::memmove(to, from, ByteCount(count));
-}
 
 class ByteBuffer {
 public:
