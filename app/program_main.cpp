@@ -1,5 +1,6 @@
 // Quorvel: the window program.
 
+#include <csignal>
 #include <iostream>
 
 #include "app/Main.h"
@@ -8,6 +9,9 @@
 #include "app/program_info.h"
 
 int main(int argc, char** argv) {
+    // Past the file-size limit a write then fails with EFBIG, which the run
+    // reports for that output and goes on, instead of the process dying.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const auto status = quorvel::AnswerInfoRequest(argc, argv, std::cout)) return *status;
     quorvel::TApplication app(argc, argv);
     quorvel::TApplication::SetTitle("Quorvel");

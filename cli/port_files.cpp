@@ -80,12 +80,21 @@ bool ReadMessagesWith(ConversionJob& job, RecordingHost& host, const std::string
     ReadOnlyFile file;
     if (!OpenInput(file, path, errors)) return false;
     InputSource input(file);
+    const auto readInFull = [&] {
+        if (const std::string error = input.ReadError(); !error.empty()) {
+            errors.push_back(ReadFailureMessage(path, error));
+            return false;
+        }
+        return true;
+    };
     if (form == SourceForm::SysexDump) {
         job.ReadWholeInput(input);
+        if (!readInFull()) return false;
         CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
         return true;
     }
     const bool produced = job.ConvertInput(Converting(form, SourceForm::SysexDump), input, nullptr);
+    if (!readInFull()) return false;
     if (!produced || !host.messages.empty()) {
         errors.insert(errors.end(), host.messages.begin(), host.messages.end());
         return false;

@@ -118,6 +118,12 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
         if (!host_.OutputFolderText().empty()) output.Open();
         InputSource input(opened);
         ConvertTurn(i, file.type, input, output, [&](bool produced) {
+            // An input cut short would give an output that looks whole: the
+            // file gets none, and an earlier output of its name stays.
+            if (const std::string error = input.ReadError(); !error.empty()) {
+                host_.ShowPlainMessage(ReadFailureMessage(file.path, error));
+                return false;
+            }
             // A file refused by its converter gets no output: there is
             // nothing of its own to write.
             if (produced) WriteOutputFile(file);
@@ -138,7 +144,7 @@ bool ConversionJob::ConvertToTarget(const std::string& inputPath, InputSource& i
         // looks whole: a held output is not sent, though what a stream
         // already got cannot be taken back.
         if (const std::string error = input.ReadError(); !error.empty()) {
-            host_.ShowPlainMessage("Cannot read " + inputPath + " (" + error + ")");
+            host_.ShowPlainMessage(ReadFailureMessage(inputPath, error));
             return false;
         }
         if (!produced) return true;
@@ -175,6 +181,9 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     if (FileSize < 0) FileSize = 0;
     if (type.readWhole) {
         ReadWholeInput(input);
+        // A converter would judge the part that came and could blame the
+        // file for what the read lost.
+        if (!input.ReadError().empty()) return false;
     } else {
         InBuf.Release();  // the input is never whole in memory
         InLen = 0;

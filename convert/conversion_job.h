@@ -118,10 +118,17 @@ public:
 
     // ---- Sysex to Midi.
 
+    // The longest track a Standard MIDI File holds: its length has 32 bits.
+    static constexpr std::int64_t SmfTrackLimit = 0xFFFFFFFF;
+    // The track length past which both MIDI-writing converters refuse the
+    // file; SmfTrackLimit but where a test lowers it.
+    std::int64_t MaxTrackLength = SmfTrackLimit;
+
     // Lays out a Standard MIDI File with one sysex event per F0 of the input
     // from SysexStart[0] on (none when SysexCount is 0); finds the later F0s
-    // itself.
-    void BuildSmfFromSysex();
+    // itself. False, with a message and nothing laid out, when the track
+    // would be longer than MaxTrackLength.
+    bool BuildSmfFromSysex();
 
     // ---- Midi to Sysex.
 
@@ -156,16 +163,22 @@ public:
     // ---- Text to Midi.
 
     // Turns count parsed bytes (not in OutBuf) into a Standard MIDI File,
-    // which goes to output (nullptr: kept in OutBuf).
-    void BuildSmfFromBytes(const std::uint8_t* bytes, std::int64_t count, OutputTarget* output = nullptr);
+    // which goes to output (nullptr: kept in OutBuf). False, as for
+    // BuildSmfFromSysex, when the track would be too long.
+    bool BuildSmfFromBytes(const std::uint8_t* bytes, std::int64_t count, OutputTarget* output = nullptr);
     // Text to Midi whole: the text parsed in memory, the image to the
-    // output's writer.
-    void ConvertTextToMidi(PieceReader& input);
+    // output's writer. False when the track would be too long.
+    bool ConvertTextToMidi(PieceReader& input);
 
 private:
     // Standard MIDI File frame around a converter's events.
     void StartSmfImage(std::string_view credit);
     void CloseSmfImage(std::uint8_t markerDelta);
+    // Whether a track of the frame with this credit around its events fits
+    // in MaxTrackLength; shows the refusal when not. The events' bytes are
+    // counted only where their upper bound does not fit.
+    bool TrackFits(std::string_view credit, std::int64_t mostEventBytes,
+                   const std::function<std::int64_t()>& eventBytes);
 
     void ReadStreamWhole(InputSource& input);
     // A file's turn: FileName, the reading caption and the host told.

@@ -17,8 +17,7 @@ bool MidiToSysex(ConversionJob& job, PieceReader&) {
 
 bool SysexToMidi(ConversionJob& job, PieceReader&) {
     job.IndexSysexStarts(0);
-    job.BuildSmfFromSysex();
-    return true;
+    return job.BuildSmfFromSysex();
 }
 
 bool SysexToText(ConversionJob& job, PieceReader& input) {
@@ -32,8 +31,7 @@ bool TextToSysex(ConversionJob& job, PieceReader& input) {
 }
 
 bool TextToMidi(ConversionJob& job, PieceReader& input) {
-    job.ConvertTextToMidi(input);
-    return true;
+    return job.ConvertTextToMidi(input);
 }
 
 constexpr std::string_view MidiFilter = "Midi files (*.mid)|*.MID";

@@ -27,8 +27,9 @@ public:
     std::int64_t Read(std::uint8_t* to, std::int64_t count);
     // A file read whole is closed at once; bytes in memory stay the caller's.
     void Close();
-    // Why a read of the file came short before its end; empty when none did.
-    std::string ReadError() const { return file_ ? file_->Reason() : std::string(); }
+    // Why a read of the file came short before its end, or why what was read
+    // is not the whole file; empty when nothing went wrong.
+    std::string ReadError() { return file_ ? file_->ReadError() : std::string(); }
 
 private:
     ReadOnlyFile* file_ = nullptr;

@@ -23,4 +23,9 @@ inline std::string OpenFailureMessage(const std::string& path, const std::string
     return text;
 }
 
+// An input that was opened but not read whole, with the system's reason.
+inline std::string ReadFailureMessage(const std::string& path, const std::string& reason) {
+    return "Cannot read " + path + " (" + reason + ")";
+}
+
 }  // namespace quorvel

@@ -3,9 +3,11 @@
 // at the end a marker "end" and the end of track.
 
 #include <array>
+#include <string>
 
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/smf_frame.h"
 
 namespace quorvel {
 namespace {
@@ -40,6 +42,17 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
     Out.Append(trackName, 4);
     Out.Append(reinterpret_cast<const std::uint8_t*>(credit.data()), LengthOf(credit));
     Out.Append(SetupEvents.data(), SetupEvents.size());
+}
+
+bool ConversionJob::TrackFits(std::string_view credit, std::int64_t mostEventBytes,
+                              const std::function<std::int64_t()>& eventBytes) {
+    const std::int64_t frame = 4 + LengthOf(credit) + LengthOf(SetupEvents) + 1 + LengthOf(TrailerBytes);
+    if (frame + mostEventBytes <= MaxTrackLength) return true;
+    const std::int64_t track = frame + eventBytes();
+    if (track <= MaxTrackLength) return true;
+    host_.ShowPlainMessage("the MIDI file's track would be " + std::to_string(track) +
+                           " bytes; a Standard MIDI File holds at most 4 GiB per track");
+    return false;
 }
 
 void ConversionJob::CloseSmfImage(std::uint8_t markerDelta) {

@@ -9,4 +9,16 @@ namespace quorvel {
 // Ticks from one sysex event to the next, and from the last to the marker.
 inline constexpr std::uint8_t SysexEventDelta = 12;
 
+// Bytes an event takes at most per byte of input: an F0 with an empty body
+// becomes a delta, the F0 and a one-byte length. An input this bound keeps
+// inside the track limit needs no exact count.
+inline constexpr std::int64_t MostEventBytesPerInputByte = 3;
+
+// Bytes EncodeVarLen writes for value with at least minBytes.
+inline int VarLenSize(std::uint64_t value, int minBytes) {
+    int count = 1;
+    while (value >>= 7) ++count;
+    return count < minBytes ? minBytes : count;
+}
+
 }  // namespace quorvel

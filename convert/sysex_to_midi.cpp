@@ -14,12 +14,31 @@ constexpr std::string_view SysexToMidiCredit = "Sysex To Midi by Pellworth";
 // Bodies of 127 bytes and more get at least two length bytes (127 is 80 7F).
 constexpr std::int64_t LongestOneByteBody = 126;
 
+// The length field of a body as the build writes it.
+int BodyLengthBytes(std::int64_t bodyLength) {
+    return VarLenSize(static_cast<std::uint64_t>(bodyLength), bodyLength <= LongestOneByteBody ? 1 : 2);
+}
+
 }  // namespace
 
-void ConversionJob::BuildSmfFromSysex() {
-    StartSmfImage(SysexToMidiCredit);
+bool ConversionJob::BuildSmfFromSysex() {
     const std::uint8_t* in = InBuf.data();
-    std::int64_t start = SysexCount > 0 ? SysexStart[0] : InLen;
+    const std::int64_t first = SysexCount > 0 ? SysexStart[0] : InLen;
+    // The track's length field is written last, so a track too long for it
+    // is found before anything is, by counting the events' bytes.
+    const auto eventBytes = [&] {
+        std::int64_t total = 0;
+        for (std::int64_t start = first; start < InLen;) {
+            const std::int64_t next = NextSysexStart(in, start + 1, InLen);
+            const std::int64_t bodyLength = next - start - 1;
+            total += 2 + BodyLengthBytes(bodyLength) + bodyLength;
+            start = next;
+        }
+        return total;
+    };
+    if (!TrackFits(SysexToMidiCredit, MostEventBytesPerInputByte * (InLen - first), eventBytes)) return false;
+    StartSmfImage(SysexToMidiCredit);
+    std::int64_t start = first;
     for (std::int64_t events = 0; start < InLen; ++events) {
         // The next F0 is found here rather than in a table of every offset:
         // a dump of F0 bytes alone would need eight bytes of table per byte.
@@ -36,6 +55,7 @@ void ConversionJob::BuildSmfFromSysex() {
         start = next;
     }
     CloseSmfImage(SysexCount > 0 ? SysexEventDelta : 0);
+    return true;
 }
 
 }  // namespace quorvel

@@ -24,16 +24,41 @@ struct ParsedBytes {
     OutputSink sink{bytes, length};
 };
 
+// The bytes of the events that data's n bytes make, as the build lays them out.
+std::int64_t EventBytes(const std::uint8_t* data, std::int64_t n) {
+    std::int64_t total = 0;
+    std::int64_t j = 0;
+    while (j < n) {
+        if (data[j] == SysexStartByte) {
+            const std::int64_t f7 = FindByte(data, j + 1, n, EndOfSysex);
+            const std::int64_t end = f7 < n ? f7 + 1 : n;
+            const std::int64_t bodyLength = end - j - 1;
+            total += 2 + VarLenSize(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes) + bodyLength;
+            j = end;
+        } else {
+            std::int64_t end = j + 1;
+            while (end < n && data[end] < StatusBit) ++end;
+            total += 1 + (end - j);
+            j = end;
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
-void ConversionJob::ConvertTextToMidi(PieceReader& input) {
+bool ConversionJob::ConvertTextToMidi(PieceReader& input) {
     OutputTarget* const output = Out.Writer();
     ParsedBytes parsed;
     ParseHexTextInto(input, parsed.sink);
-    BuildSmfFromBytes(parsed.bytes.data(), parsed.length, output);
+    return BuildSmfFromBytes(parsed.bytes.data(), parsed.length, output);
 }
 
-void ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, OutputTarget* output) {
+bool ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, OutputTarget* output) {
+    // The track's length field is written last, so a track too long for it
+    // is found before anything is.
+    if (!TrackFits(TextToMidiCredit, MostEventBytesPerInputByte * n, [&] { return EventBytes(data, n); }))
+        return false;
     Out.Start(output);
     StartSmfImage(TextToMidiCredit);
     std::int64_t j = 0;
@@ -61,6 +86,7 @@ void ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, 
         }
     }
     CloseSmfImage(MarkerDelta);
+    return true;
 }
 
 }  // namespace quorvel

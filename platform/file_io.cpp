@@ -141,6 +141,20 @@ bool ReadOnlyFile::Open(const std::string& path) {
         Close();
         return false;
     }
+    // A terminal would wait for typing, and /dev/zero never ends nor
+    // /dev/null begins: neither is a file to convert.
+    if (S_ISCHR(st.st_mode)) {
+        reason_ = "Is a character device, not a file";
+        Close();
+        return false;
+    }
+    // Files of /proc report no size and cannot seek to their end; read
+    // "whole" they would come out empty.
+    if (::lseek(fd_, 0, SEEK_END) < 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
+        reason_ = SystemReason(errno);
+        Close();
+        return false;
+    }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return true;
@@ -166,6 +180,7 @@ std::int64_t ReadOnlyFile::Size() {
         reason_ = SystemReason(errno);
         return -1;
     }
+    size_ = end;
     return end;
 }
 
@@ -192,7 +207,19 @@ std::int64_t ReadOnlyFile::Read(std::uint8_t* buffer, std::int64_t count) {
     }
     if (done < 0) done = ReadAt(buffer, count, at, &reason_);
     ::lseek(fd_, at + done, SEEK_SET);
+    if (done < count && reason_.empty() && size_ >= 0 && at + done < size_) reason_ = ChangedWhileRead;
     return done;
+}
+
+void ReadOnlyFile::NoteChangedSize() {
+    struct stat st {};
+    if (fd_ < 0 || streamed_ || size_ < 0 || !reason_.empty() || ::fstat(fd_, &st) != 0) return;
+    if (st.st_size != size_) reason_ = ChangedWhileRead;
+}
+
+const std::string& ReadOnlyFile::ReadError() {
+    NoteChangedSize();
+    return reason_;
 }
 
 std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason) {
@@ -213,19 +240,25 @@ std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std:
 }
 
 void ReadOnlyFile::Close() {
+    NoteChangedSize();
     // Standard input stays open, so that no file opened later takes its
     // descriptor.
     if (fd_ >= 0 && !streamed_) ::close(fd_);
     fd_ = -1;
     streamed_ = false;
+    size_ = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, std::int64_t limit) {
     bytes.clear();
     reason.clear();
     ReadOnlyFile file;
     std::int64_t size = -1;
     if (file.Open(path)) size = file.Size();
+    if (size > limit) {
+        reason = SystemReason(EFBIG);
+        return false;
+    }
     if (size >= 0) {
         bytes.resize(static_cast<std::size_t>(size));
         const std::int64_t n = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(bytes.data()), size) : 0;
@@ -236,6 +269,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
             for (;;) {
                 const std::int64_t more = file.Read(tail, sizeof tail);
                 bytes.append(reinterpret_cast<const char*>(tail), static_cast<std::size_t>(more));
+                if (static_cast<std::int64_t>(bytes.size()) > limit) {
+                    reason = SystemReason(EFBIG);
+                    bytes.clear();
+                    return false;
+                }
                 if (more < static_cast<std::int64_t>(sizeof tail)) break;
             }
         }

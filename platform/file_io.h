@@ -19,7 +19,8 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // False, with the system's reason, when the path cannot be opened or
-    // names a folder or a pipe (which never blocks the call).
+    // names a folder, a pipe (which never blocks the call), a device or a
+    // file whose size the system cannot tell.
     bool Open(const std::string& path);
     // Reads standard input from where it stands, whatever it is (a pipe, a
     // terminal, a file); it stays open when this object is closed.
@@ -34,25 +35,40 @@ public:
     std::int64_t SizeHint() const;
     // Reads up to count bytes from the current position; returns the number
     // read, which is short only at the end of the file or on a read error.
+    // A file that ends before the size Size() gave, or whose size is no
+    // longer that, was changed while it was read: ReadError() says so.
     std::int64_t Read(std::uint8_t* buffer, std::int64_t count);
+    // Also notes a change of size since Size() for ReadError().
     void Close();
 
     const std::string& Reason() const { return reason_; }
+    // Why the bytes read are not the file's whole content as sized: the
+    // system's reason for a failed read, or ChangedWhileRead; empty when
+    // nothing went wrong so far.
+    const std::string& ReadError();
 
 private:
     // Reads at offset, or at the current position for a negative offset.
     std::int64_t ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason);
 
+    void NoteChangedSize();
+
     int fd_ = -1;
     bool streamed_ = false;
+    std::int64_t size_ = -1;  // as Size() last gave it
     std::string reason_;
 };
 
+// ReadError() of a file that shrank or grew while it was read.
+inline constexpr const char* ChangedWhileRead = "the file changed while it was read";
+
 // The whole file at path into bytes, read to its end even where it grew
 // after its size was taken. False, with the system's reason and bytes empty,
-// when it cannot be opened (a missing file, a folder, a pipe) or a read fails:
-// a file is never taken for shorter than it is.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// when it cannot be opened (a missing file, a folder, a pipe, a device), a
+// read fails or the file holds more than limit bytes: a file is never taken
+// for shorter than it is, and one that never ends is not read for ever.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   std::int64_t limit = INT64_MAX);
 
 // Writes a file so that it appears whole or not at all: the bytes go to a
 // temporary file in the target's folder, which replaces the target only when

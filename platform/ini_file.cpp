@@ -15,6 +15,10 @@ namespace {
 // format's home system return them through a 2048-byte buffer.
 constexpr std::size_t MaxValueLength = 2047;
 constexpr char DefaultLineEnd[] = "\r\n";
+// Four folders and two numbers take a few kilobytes; a larger file is no
+// settings file of this program, and one that never ends must not hang the
+// start.
+constexpr std::int64_t MaxSettingsFileSize = std::int64_t{1} << 20;
 
 struct Line {
     std::string text;  // without its line end
@@ -137,7 +141,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& defaultValue) const {
     std::string text;
     std::string reason;  // reading never fails: any fault gives the default
-    if (!ReadWholeFile(path_, text, reason)) return defaultValue;
+    if (!ReadWholeFile(path_, text, reason, MaxSettingsFileSize)) return defaultValue;
     const std::vector<Line> lines = SplitLines(text);
     const std::ptrdiff_t header = FindSection(lines, section);
     if (header < 0) return defaultValue;
@@ -164,7 +168,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     std::error_code ec;
     const bool exists = std::filesystem::exists(std::filesystem::status(path_, ec));
     // An existing file that cannot be read must not be replaced by one holding a single key.
-    if (exists && !ReadWholeFile(path_, text, reason)) throw failure;
+    if (exists && !ReadWholeFile(path_, text, reason, MaxSettingsFileSize)) throw failure;
     if (!exists && ec && ec != std::errc::no_such_file_or_directory) throw failure;
 
     std::vector<Line> lines = SplitLines(text);

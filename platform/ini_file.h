@@ -9,7 +9,8 @@ namespace quorvel {
 // call opens the file, so the object is cheap and hand edits are seen at once.
 // Section and key names compare without regard to ASCII letter case; the first
 // matching section and, inside it, the first matching key count. Reading never
-// fails: a missing or unreadable file or any content gives the defaults.
+// fails: a missing or unreadable file (also a device, a pipe or a file over
+// 1 MiB) or any content gives the defaults; writing to such a file fails.
 class TIniFile {
 public:
     // Opens nothing yet; every call reads or writes the file.

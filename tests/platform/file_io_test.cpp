@@ -123,6 +123,44 @@ TEST(ReadOnlyFile, ReadsTheWholeFile) {
     EXPECT_EQ(buf[3], 0xF7);
 }
 
+// A file that shrinks or grows between its size and the end of its read
+// is not taken for whole.
+struct ChangeCase {
+    const char* name;
+    std::uintmax_t sizeAfter;  // the file's size once its size was taken
+};
+
+class ReadOnlyFileChanged : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ReadOnlyFileChanged, SaysSoAsItsReadError) {
+    TempDir dir;
+    WriteBytes(dir / "a", Bytes(1000, 0x11));
+    ReadOnlyFile file;
+    ASSERT_TRUE(file.Open(dir / "a"));
+    ASSERT_EQ(file.Size(), 1000);
+    std::filesystem::resize_file(dir / "a", GetParam().sizeAfter);
+    Bytes buf(1000);
+    file.Read(buf.data(), 1000);
+    EXPECT_EQ(file.ReadError(), ChangedWhileRead);
+}
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadOnlyFileChanged,
+                         ::testing::Values(ChangeCase{"Shrunk", 600}, ChangeCase{"Emptied", 0},
+                                           ChangeCase{"Grown", 1500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadOnlyFile, ReadWholeAndUnchangedHasNoReadError) {
+    TempDir dir;
+    WriteBytes(dir / "a", Bytes(1000, 0x11));
+    ReadOnlyFile file;
+    ASSERT_TRUE(file.Open(dir / "a"));
+    ASSERT_EQ(file.Size(), 1000);
+    Bytes buf(1000);
+    EXPECT_EQ(file.Read(buf.data(), 1000), 1000);
+    EXPECT_EQ(file.ReadError(), "");
+}
+
 // Every byte, whatever it is and however many: past the piece size of the
 // read that follows the one of the file's size, NULs and line ends kept.
 TEST(ReadWholeFile, ReadsEveryByte) {

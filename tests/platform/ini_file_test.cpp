@@ -159,6 +159,43 @@ TEST_F(IniFileTest, ValueWithLineBreaksCannotAddKeysOrSections) {
     EXPECT_TRUE(ini.ReadBool("Donate", "Button", true));
 }
 
+// A settings file that never ends (a link to /dev/zero) or is no settings
+// file of this program by its size: reads give the defaults at once, and a
+// write is refused rather than replacing it with one key.
+struct UnusableCase {
+    const char* name;
+    bool link;  // a symlink to /dev/zero, else a regular file past 1 MiB
+};
+
+class UnusableSettingsFile : public IniFileTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableSettingsFile, GivesTheDefaultsAndRefusesTheWrite) {
+    if (GetParam().link) {
+        std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+        WriteText(path, "[Directory]\r\nSave=/kept\r\n" + std::string(std::size_t{1} << 20, ';'));
+    }
+    EXPECT_EQ(ini.ReadString("Directory", "Save", "default"), "default");
+    try {
+        ini.WriteString("Directory", "Save", "x");
+        FAIL() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + path);
+    }
+    if (!GetParam().link) EXPECT_EQ(std::filesystem::file_size(path), 25 + (std::size_t{1} << 20));
+}
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(Files, UnusableSettingsFile,
+                         ::testing::Values(UnusableCase{"EndlessDevice", true}, UnusableCase{"PastOneMebibyte", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AFileOfExactlyOneMebibyteIsRead) {
+    const std::string head = "[Directory]\r\nSave=/kept\r\n";
+    WriteText(path, head + std::string((std::size_t{1} << 20) - head.size(), ';'));
+    EXPECT_EQ(ini.ReadString("Directory", "Save", "default"), "/kept");
+}
+
 TEST_F(IniFileTest, FailedWriteNamesThePathAndChangesNothing) {
     const std::string missing = dir / "no such folder/Quorvel.ini";
     TIniFile lost(missing);
