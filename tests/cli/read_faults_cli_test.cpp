@@ -129,7 +129,7 @@ TEST_P(UnsizedInput, IsRefusedWithTheReason) {
     const CommandResult r = RunCli(std::string("-t text-to-sysex -o . ") + c.path, dir.path().string());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("quorvel-convert: Can't open file to read : ") + c.path + "\nquorvel-convert: " +
-                         c.reason + "\n");
+                         c.reason + "\nquorvel-convert: not converted: " + c.path + "\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -182,7 +182,9 @@ TEST_P(UnusableSettingsFile, GivesTheDefaultsAndRefusesTheWrite) {
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message(), "Unable to write to " + path);
     }
-    if (!GetParam().link) EXPECT_EQ(std::filesystem::file_size(path), 25 + (std::size_t{1} << 20));
+    if (!GetParam().link) {
+        EXPECT_EQ(std::filesystem::file_size(path), 25 + (std::size_t{1} << 20));
+    }
 }
 
 void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
