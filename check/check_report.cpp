@@ -8,7 +8,9 @@
 
 #include "bytes/byte_io.h"
 #include "check/check_parts.h"
+#include "convert/byte_buffer.h"
 #include "convert/silent_host.h"
+#include "convert/text_encoding.h"
 
 namespace quorvel {
 namespace {
@@ -17,6 +19,25 @@ bool IsTextByte(std::uint8_t c) {
     // Tab, line feed, form feed and carriage return; bytes from 80 on may be
     // letters of a comment in any encoding.
     return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// Whether the characters are all text, taken as Text to Sysex decodes them:
+// a UTF-16 text by its characters, in pieces, so the input is not held twice.
+bool IsText(std::span<const std::uint8_t> bytes) {
+    constexpr std::int64_t Piece = 64 * 1024;
+    const std::int64_t size = LengthOf(bytes);
+    ByteBuffer text;
+    text.Allocate(TextDecoder::MaxDecodedSize(std::min(Piece, size)));
+    TextDecoder decoder;
+    std::int64_t at = 0;
+    do {
+        const std::int64_t count = std::min(Piece, size - at);
+        CopyBytes(text.data(), bytes.data() + at, count);
+        at += count;
+        const std::int64_t decoded = decoder.Decode(text.data(), count, at == size);
+        if (!std::all_of(text.data(), text.data() + decoded, IsTextByte)) return false;
+    } while (at < size);
+    return true;
 }
 
 // "NAME: FORM, N messages, ..." with what the form has to tell.
@@ -69,7 +90,7 @@ CheckForm DetectForm(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= MidiHeaderTag.size() && std::equal(MidiHeaderTag.begin(), MidiHeaderTag.end(), bytes.begin()))
         return SourceForm::MidiFile;
     if (!bytes.empty() && bytes[0] == SysexStartByte) return SourceForm::SysexDump;
-    if (std::all_of(bytes.begin(), bytes.end(), IsTextByte)) return SourceForm::HexText;
+    if (IsText(bytes)) return SourceForm::HexText;
     return std::nullopt;
 }
 

@@ -75,7 +75,9 @@ struct CheckReport {
 };
 
 // The form of an input by its content: "MThd" at offset 0 is a MIDI file, a
-// first byte F0 a sysex dump, bytes that are all text characters hex text.
+// first byte F0 a sysex dump, bytes that are all text characters hex text
+// (a text with a UTF-16 byte-order mark by its characters, as the
+// conversion decodes it).
 CheckForm DetectForm(std::span<const std::uint8_t> bytes);
 
 // The form the conversion type reads.

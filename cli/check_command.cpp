@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/message_text.h"
 #include "cli/stream_command.h"
-#include "check/check_report.h"
 #include "platform/file_io.h"
 
 namespace quorvel {
@@ -45,10 +45,42 @@ nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& re
 
 }  // namespace
 
+struct CheckOutput::Document {
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+};
+
+CheckOutput::CheckOutput(std::ostream& out, bool json)
+    : out_(out), document_(json ? std::make_unique<Document>() : nullptr) {}
+
+CheckOutput::~CheckOutput() = default;
+
+void CheckOutput::Report(const std::string& name, const CheckReport& report) {
+    if (document_) {
+        document_->files.push_back(ReportJson(name, report));
+        return;
+    }
+    for (const std::string& line : FormatCheckReport(name, report)) out_ << EscapeControls(line) << '\n';
+}
+
+void CheckOutput::NotRead(const std::string& name, const std::string& error) {
+    if (document_)
+        document_->files.push_back({{"file", name}, {"error", error}});
+    else
+        out_ << EscapeControls(name) << ": not read\n  " << EscapeControls(error) << '\n';
+}
+
+void CheckOutput::Finish() {
+    // Names and texts are bytes; what is no UTF-8 becomes U+FFFD, as JSON
+    // readers need.
+    if (document_)
+        out_ << document_->files.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_.flush();
+}
+
 bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, const std::vector<std::string>& files,
               std::ostream& out, bool json) {
     bool clean = true;
-    nlohmann::ordered_json document = nlohmann::ordered_json::array();
+    CheckOutput output(out, json);
     for (const std::string& given : files) {
         const bool fromStdin = IsStandardStream(given);
         std::filesystem::path path(given);
@@ -73,23 +105,13 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
             clean = false;
             std::string error = (report ? "Cannot read " : "Can't open file to read : ") + full;
             if (!file.Reason().empty()) error += " (" + file.Reason() + ")";
-            if (json)
-                document.push_back({{"file", name}, {"error", error}});
-            else
-                out << name << ": not read\n  " << error << '\n';
+            output.NotRead(name, error);
             continue;
         }
         if (report->ProblemCount() > 0) clean = false;
-        if (json) {
-            document.push_back(ReportJson(name, *report));
-            continue;
-        }
-        for (const std::string& line : FormatCheckReport(name, *report)) out << line << '\n';
+        output.Report(name, *report);
     }
-    // Names and texts are bytes; what is no UTF-8 becomes U+FFFD, as JSON
-    // readers need.
-    if (json) out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
+    output.Finish();
     return clean;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // quorvel-convert --check: the check report of each named file on a stream.
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "check/check_report.h"
 #include "convert/conversion_types.h"
 
 namespace quorvel {
@@ -17,5 +19,26 @@ namespace quorvel {
 // object per file.
 bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, const std::vector<std::string>& files,
               std::ostream& out, bool json = false);
+
+// The reports of a run as they go to out: as text, each line with its
+// control characters escaped as in the messages on stderr (a name or a text
+// taken from a file can neither start a line nor drive the terminal), or as
+// one JSON document, written whole by Finish.
+class CheckOutput {
+public:
+    CheckOutput(std::ostream& out, bool json);
+    ~CheckOutput();
+    CheckOutput(const CheckOutput&) = delete;
+    CheckOutput& operator=(const CheckOutput&) = delete;
+
+    void Report(const std::string& name, const CheckReport& report);
+    void NotRead(const std::string& name, const std::string& error);
+    void Finish();
+
+private:
+    struct Document;
+    std::ostream& out_;
+    std::unique_ptr<Document> document_;  // JSON only
+};
 
 }  // namespace quorvel

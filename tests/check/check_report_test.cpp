@@ -88,6 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "give the conversion type to check it as one\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text as a Windows editor saves "Unicode": its byte-order mark, then
+// UTF-16 units in either byte order.
+std::string Utf16(const std::u16string& text, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HexText, CheckFiles,
     testing::Values(
@@ -115,7 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and what the window's hints allow for a MIDI file.
         CheckCase{"OtherMidiForAMidiFile", "B0 07 64\r\nF0 43 F7\r\n", ctTextToMidi,
                   "x: hex text, 1 message, 3 bytes, smallest 3, largest 3; makers: Yamaha 1\n"},
-        CheckCase{"OnlyComments", "; nothing here\r\n", {}, "x: hex text, 0 messages\n  no sysex message\n"}),
+        CheckCase{"OnlyComments", "; nothing here\r\n", {}, "x: hex text, 0 messages\n  no sysex message\n"},
+        // A UTF-16 text is told by its characters, as the conversion decodes them.
+        CheckCase{"Utf16Little", Utf16(u"F0 41 F7\r\n", true), {},
+                  "x: hex text, 1 message, 3 bytes, smallest 3, largest 3; makers: Roland 1\n"},
+        CheckCase{"Utf16Big", Utf16(u"f0 7e 7f 06 01 f7", false), {},
+                  "x: hex text, 1 message, 6 bytes, smallest 6, largest 6; makers: universal non-real-time 1\n"},
+        CheckCase{"Utf16MalformedPair", Utf16(u"F0 43 F7\r\n  F0 zz F7\r\n", true), {},
+                  "x: hex text, 2 messages, 4 bytes, smallest 1, largest 3; makers: Yamaha 1, no maker ID 1\n"
+                  "  line 2, column 6: '0xZZ' is not a valid integer value\n"},
+        CheckCase{"Utf16WithAControlCharacter", Utf16(u"F0 41\x01 F7", true), {},
+                  "x: unknown form\n"
+                  "  not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; "
+                  "give the conversion type to check it as one\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

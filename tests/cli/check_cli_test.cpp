@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "tests/support/run_command.h"
 #include "tests/support/sample_data.h"
@@ -92,6 +93,74 @@ TEST(CliCheck, AFileThatCannotBeReadIsAProblem) {
     const std::string expected = "folder.syx: not read\n  Can't open file to read : " + (dir / "folder.syx");
     EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out;
     EXPECT_NE(r.out.find("ok.syx: sysex dump, 1 message"), std::string::npos) << r.out;
+}
+
+// Names and texts from the files, with control characters in them: each
+// report line stays one line, and nothing reaches the terminal raw.
+struct EscapeCase {
+    const char* name;
+    std::string file;
+    std::optional<Bytes> content;  // nothing: a folder of that name
+    std::string options;
+    std::string report;  // DIR stands for the folder's path
+};
+
+class CliCheckEscapes : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(CliCheckEscapes, ControlCharactersAsOnStderr) {
+    const EscapeCase& c = GetParam();
+    TempDir dir;
+    if (c.content)
+        WriteBytes(dir / c.file, *c.content);
+    else
+        fs::create_directory(dir.path() / c.file);
+    const CommandResult r = RunCli("--check " + c.options + " " + ShellQuote(c.file), dir.path().string());
+    std::string expected = c.report;
+    if (const auto at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, dir.path().string());
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(
+    Names, CliCheckEscapes,
+    testing::Values(
+        EscapeCase{"AFakeReportLine", "a\nfake.syx: sysex dump, 1 message", Hex("F0 43 F7"), "",
+                   "a\\nfake.syx: sysex dump, 1 message: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; "
+                   "makers: Yamaha 1\n"},
+        EscapeCase{"TabAndEscape", "t\tx\x1B[2J.syx", Hex("F0 43 F7"), "",
+                   "t\\tx\\x1B[2J.syx: sysex dump, 1 message, 3 bytes, smallest 3, largest 3; makers: Yamaha 1\n"},
+        EscapeCase{"AFolderThatIsNotRead", "b\nc.syx", std::nullopt, "",
+                   "b\\nc.syx: not read\n  Can't open file to read : DIR/b\\nc.syx (Is a directory)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CliCheckEscapes,
+    testing::Values(
+        EscapeCase{"EscapeInAPair", "esc.txt", TextBytes("F0 0\x1B F7\n"), "-t text-to-sysex",
+                   "esc.txt: hex text, 1 message, 1 byte, smallest 1, largest 1; makers: no maker ID 1\n"
+                   "  line 1, column 4: '0x0\\x1B' is not a valid integer value\n"},
+        EscapeCase{"NulInAPair", "nul.txt", TextBytes(std::string("F0 0\0 F7\n", 9)), "-t text-to-sysex",
+                   "nul.txt: hex text, 1 message, 1 byte, smallest 1, largest 1; makers: no maker ID 1\n"
+                   "  line 1, column 4: '0x0\\0' is not a valid integer value\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// JSON has escapes of its own: the name is read back as the bytes it is.
+TEST(CliCheck, JsonKeepsControlCharactersOfANameAsTheyAre) {
+    TempDir dir;
+    const std::string name = "a\nfake.syx: sysex dump, 1 message";
+    WriteBytes(dir / name, Hex("F0 43 F7"));
+    const CommandResult r = RunCli("--check --json " + ShellQuote(name), dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    WriteBytes(dir / "report.json", Bytes(r.out.begin(), r.out.end()));
+    const CommandResult py = RunCommand(
+        "/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[0][\"file\"] == sys.argv[2])' " +
+            ShellQuote(dir / "report.json") + " " + ShellQuote(name),
+        dir.path().string());
+    EXPECT_EQ(py.code, 0) << py.err;
+    EXPECT_EQ(py.out, "True\n");
 }
 
 TEST(CliCheck, NeedsAFileAndAKnownType) {
