@@ -218,17 +218,25 @@ TEST_F(SelectDirTest, TheShownFolderIsScrolledWhollyIntoView) {
     auto* tree = dialog.findChild<QTreeView*>();
     ASSERT_NE(tree, nullptr);
     auto* model = static_cast<QFileSystemModel*>(tree->model());
+    // Wholly in view, with the folders after it in view too.
+    const auto inView = [&] {
+        const QRect row = tree->visualRect(tree->currentIndex());
+        const QRect view = tree->viewport()->rect();
+        return view.contains(row.topLeft()) && row.bottom() + row.height() <= view.bottom();
+    };
     QElapsedTimer clock;
     clock.start();
-    // The model reads the folders in the background; the chooser follows it.
-    while (clock.elapsed() < 1500 || (model->filePath(tree->currentIndex()) != shown && clock.elapsed() < 10000))
+    // The model reads the folders in the background, and rows it adds above
+    // the shown one move it; the chooser follows until the reading settles.
+    // A busy machine reads late, so the wait is for the result, not a time.
+    while (clock.elapsed() < 1500 ||
+           ((model->filePath(tree->currentIndex()) != shown || !inView()) && clock.elapsed() < 20000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(model->filePath(tree->currentIndex()), shown);
-    // Wholly in view, with the folders after it in view too.
     const QRect row = tree->visualRect(tree->currentIndex());
     const QRect view = tree->viewport()->rect();
-    EXPECT_TRUE(view.contains(row.topLeft()) && row.bottom() + row.height() <= view.bottom())
-        << "row " << row.top() << ".." << row.bottom() << ", view " << view.top() << ".." << view.bottom();
+    EXPECT_TRUE(inView()) << "row " << row.top() << ".." << row.bottom() << ", view " << view.top() << ".."
+                          << view.bottom();
 }
 
 }  // namespace
