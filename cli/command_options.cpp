@@ -89,20 +89,22 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
         ->type_name("PORT");
     app.add_option("--midi-api", options.midiApi,
                    "MIDI system to use: " + MidiApiHelp() + " (default: the first that works)");
-    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100)")
+    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100, at most 86400000: 24 hours)")
         ->check(WholeNumber(0, DayMs, "24 hours"));
     app.add_option("--rate", options.rate,
-                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit)")
+                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit; "
+                   "at most 10000000)")
         ->check(WholeNumber(0, 10'000'000, "10 MB a second"));
     app.add_option("--packet", options.packet,
-                   "send long messages in pieces of this many bytes, with the pause between them (default: whole)")
+                   "send long messages in pieces of this many bytes, with the pause between them (default: whole; "
+                   "at most 1048576)")
         ->check(WholeNumber(0, 1 << 20, "1 MiB"));
     app.add_option("--idle-ms", options.idleMs,
                    "with --receive: stop when nothing came for this many milliseconds after the first message "
-                   "(default: 1000)")
+                   "(default: 1000, at most 86400000)")
         ->check(WholeNumber(1, DayMs, "24 hours"));
     app.add_option("--timeout", options.timeoutSeconds,
-                   "with --receive: stop after this many seconds at most (default: 0, no limit)")
+                   "with --receive: stop after this many seconds at most (default: 0, no limit; at most 86400)")
         ->check(Seconds());
     app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
     app.add_flag("--force", options.force,
