@@ -197,12 +197,17 @@ std::optional<std::string> KeepRecording(const midi::Bytes& dump, const std::str
     Report(err, error, {file});
     std::string reason;
     const auto fallback = ReceivedFallbackPath(IsStandardStream(file) ? "received.syx" : file, reason);
-    if (fallback && WriteReceivedFile(*fallback, dump, reason)) {
-        Report(err, "What was received is kept in " + *fallback, {*fallback});
-        return *fallback;
+    if (!fallback) {
+        Report(err, "What was received is lost: " + reason);
+        return std::nullopt;
     }
-    Report(err, "What was received is lost: " + reason);
-    return std::nullopt;
+    if (!WriteReceivedFile(*fallback, dump, error)) {
+        Report(err, error, {*fallback});
+        Report(err, "What was received is lost");
+        return std::nullopt;
+    }
+    Report(err, "What was received is kept in " + *fallback, {*fallback});
+    return *fallback;
 }
 
 // Writes what arrived at the input port inputName to file, once the

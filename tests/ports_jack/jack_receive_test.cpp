@@ -189,6 +189,23 @@ TEST(KeptRecording, AFileThatCannotBeWrittenGoesToTheDataFolder) {
     EXPECT_THAT(err, HasSubstr("\nquorvel-convert: What was received is kept in " + kept[0].string() + "\n"));
 }
 
+// With no data folder to fall back on, the loss is said, not hidden.
+TEST(KeptRecording, ADataFolderThatCannotBeMadeSaysTheDumpIsLost) {
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    WriteBytes(dir / "data", Hex("00"));  // a file where the folder would be
+    std::filesystem::create_directory(dir.path() / "out");
+    Peer peer("loser", Dump(), 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    auto cli = StartReceive(dir, "loser", (dir.path() / "out" / "got.syx").string(), {"XDG_DATA_HOME=" + (dir / "data")});
+    ASSERT_TRUE(peer.WaitForBytes(Request.size(), 30));
+    std::filesystem::remove_all(dir.path() / "out");
+    EXPECT_EQ(cli->Wait(60), 1);
+    EXPECT_THAT(ReadText(dir / "stderr"),
+                HasSubstr("\nquorvel-convert: What was received is lost: the folder " + (dir / "data") +
+                          "/Quorvel/received cannot be made (Not a directory)\n"));
+}
+
 // Standard output on a full device: the dump goes to ~/.local/share when
 // XDG_DATA_HOME is not set.
 TEST(KeptRecording, AFullStandardOutputGoesToTheDefaultDataFolder) {
