@@ -75,6 +75,7 @@ ExitCode RunPortCommand(const CommandOptions& options) {
     PortSettings settings;
     settings.midiApi = options.midiApi;
     settings.quiet = options.quiet;
+    settings.force = options.force;
     settings.pacing = {options.pauseMs, options.rate, options.packet};
     settings.limits.idle = std::chrono::milliseconds(options.idleMs);
     settings.limits.timeout = std::chrono::duration_cast<midi::Duration>(std::chrono::duration<double>(options.timeoutSeconds));

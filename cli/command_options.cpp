@@ -15,24 +15,35 @@ namespace quorvel {
 namespace {
 
 // The numbers of the port options, checked as text with a message of our
-// own: CLI11's range messages print the limits of the type in full.
-CLI::Validator WholeNumber(std::int64_t least) {
+// own: CLI11's range messages print the limits of the type in full. The
+// largest keep every sum of times and sizes the sender makes far from
+// overflowing.
+CLI::Validator WholeNumber(std::int64_t least, std::int64_t most, const char* mostMeaning) {
     return CLI::Validator(
-        [least](std::string& text) -> std::string {
+        [least, most, mostMeaning](std::string& text) -> std::string {
             std::int64_t value = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error == std::errc() && end == text.data() + text.size() && value >= least) return {};
+            const bool whole = end == text.data() + text.size();
+            const bool tooLarge = whole && (error == std::errc::result_out_of_range ? text.front() != '-' : value > most);
+            if (tooLarge)
+                return "'" + text + "' is more than " + std::to_string(most) + " (" + mostMeaning + ")";
+            if (error == std::errc() && whole && value >= least) return {};
             return "'" + text + "' is not a whole number of " + std::to_string(least) + " or more";
         },
         "N");
 }
+
+constexpr std::int64_t DayMs = 24 * 60 * 60 * 1000;
+constexpr double DaySeconds = 24 * 60 * 60;
 
 CLI::Validator Seconds() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             char* end = nullptr;
             const double value = std::strtod(text.c_str(), &end);
-            if (!text.empty() && end == text.c_str() + text.size() && value >= 0 && value < 1e9) return {};
+            const bool number = !text.empty() && end == text.c_str() + text.size() && value >= 0;
+            if (number && value <= DaySeconds) return {};
+            if (number) return "'" + text + "' is more than 86400 (24 hours)";
             return "'" + text + "' is not a number of seconds, 0 or more";
         },
         "S");
@@ -64,12 +75,12 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
 void AddPortOptions(CLI::App& app, CommandOptions& options) {
     app.add_flag("--list-ports", options.listPorts, "print the MIDI input and output ports, with their numbers");
     app.add_option("--send", options.sendPort,
-                   "send the sysex messages of each FILE (.syx, .mid, .txt) to the output PORT "
-                   "(a number or name from --list-ports)")
+                   "send the sysex messages of each FILE (.syx, .mid, .txt; - reads stdin, taken by its content) "
+                   "to the output PORT (a number or name from --list-ports)")
         ->type_name("PORT");
     app.add_option("--receive", options.receivePort,
                    "record the sysex messages that arrive at the input PORT into the -o FILE "
-                   "(.syx, or .mid / .txt by its extension)")
+                   "(.syx, or .mid / .txt by its extension; - writes the dump to stdout)")
         ->type_name("PORT");
     app.add_option("--request", options.requestFile, "with --receive: send this file's messages first")
         ->type_name("FILE");
@@ -78,22 +89,27 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
         ->type_name("PORT");
     app.add_option("--midi-api", options.midiApi,
                    "MIDI system to use: " + MidiApiHelp() + " (default: the first that works)");
-    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100)")
-        ->check(WholeNumber(0));
+    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100, at most 86400000: 24 hours)")
+        ->check(WholeNumber(0, DayMs, "24 hours"));
     app.add_option("--rate", options.rate,
-                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit)")
-        ->check(WholeNumber(0));
+                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit; "
+                   "at most 10000000)")
+        ->check(WholeNumber(0, 10'000'000, "10 MB a second"));
     app.add_option("--packet", options.packet,
-                   "send long messages in pieces of this many bytes, with the pause between them (default: whole)")
-        ->check(WholeNumber(0));
+                   "send long messages in pieces of this many bytes, with the pause between them (default: whole; "
+                   "at most 1048576)")
+        ->check(WholeNumber(0, 1 << 20, "1 MiB"));
     app.add_option("--idle-ms", options.idleMs,
                    "with --receive: stop when nothing came for this many milliseconds after the first message "
-                   "(default: 1000)")
-        ->check(WholeNumber(1));
+                   "(default: 1000, at most 86400000)")
+        ->check(WholeNumber(1, DayMs, "24 hours"));
     app.add_option("--timeout", options.timeoutSeconds,
-                   "with --receive: stop after this many seconds at most (default: 0, no limit)")
+                   "with --receive: stop after this many seconds at most (default: 0, no limit; at most 86400)")
         ->check(Seconds());
     app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
+    app.add_flag("--force", options.force,
+                 "with --send and --request: send files whose messages have problems --check reports "
+                 "(never one without a well-formed sysex message)");
 }
 
 }  // namespace
@@ -128,6 +144,12 @@ std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
         return "FILE arguments go with --send only; --receive writes the file of -o";
     if ((options.requestFile || options.requestPort) && !options.receivePort)
         return "--request and --request-port go with --receive";
+    if (options.force && !options.sendPort && !options.requestFile) return "--force goes with --send or --request";
+    // Standard input is there once: a second `-` would read it empty.
+    const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
+                                         [](const std::string& f) { return IsStandardStream(f); });
+    if (fromStdin + (options.requestFile && IsStandardStream(*options.requestFile) ? 1 : 0) > 1)
+        return "- (standard input) can be given only once";
     return std::nullopt;
 }
 

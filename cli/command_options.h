@@ -38,6 +38,7 @@ struct CommandOptions {
     std::int64_t idleMs = 1000;
     double timeoutSeconds = 0;
     bool quiet = false;
+    bool force = false;
 };
 
 // Declares every option to app, in the order --help lists them, each filling

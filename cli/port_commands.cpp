@@ -9,6 +9,8 @@
 #include "cli/message_text.h"
 #include "cli/port_files.h"
 #include "cli/progress_line.h"
+#include "cli/standard_streams.h"
+#include "cli/stream_command.h"
 #include "cli/stop_on_interrupt.h"
 #include "convert/run_messages.h"
 #include "midi/port_choice.h"
@@ -37,15 +39,43 @@ std::unique_ptr<midi::MidiSystem> OpenSystem(const PortSettings& settings, std::
     return system;
 }
 
-// The messages of every file, or false once any could not be read (each
-// problem printed).
-bool ReadAll(const std::vector<std::string>& files, std::vector<Bytes>& messages, std::ostream& err) {
+std::string Count(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// How messages name a file that is sent.
+std::string FileNamed(const std::string& file) {
+    return IsStandardStream(file) ? "Standard input" : "File " + file;
+}
+
+// Bytes that are no sysex message can overwrite a synthesizer's memory, so
+// a file the check faults is sent only when asked; one with no message of
+// F0, data bytes and F7 never. True when the file may be sent.
+bool MaySend(const std::string& file, const SentFileCheck& check, bool force, std::ostream& err) {
+    if (check.wellFormed && (check.problems == 0 || force)) return true;
+    if (!check.wellFormed)
+        Report(err, FileNamed(file) + " holds no well-formed sysex message; nothing was sent", {file});
+    else
+        Report(err, FileNamed(file) + " has " + Count(check.problems, "problem", "problems") +
+                        " that --check reports; nothing was sent (--force sends it as it is)", {file});
+    for (const std::string& line : check.firstLines) Report(err, line);
+    return false;
+}
+
+// The messages of every file, or false once any could not be read or may
+// not be sent (each problem printed).
+bool ReadAll(const std::vector<std::string>& files, bool force, std::vector<Bytes>& messages, std::ostream& err) {
     bool ok = true;
     for (const std::string& file : files) {
         std::vector<std::string> errors;
-        const std::size_t before = messages.size();
-        if (ReadFileMessages(file, messages, errors)) {
-            if (messages.size() == before) Report(err, "File " + file + " holds no sysex message", {file});
+        SentFileCheck check;
+        std::vector<Bytes> read;
+        if (ReadFileMessages(file, read, errors, &check)) {
+            if (!MaySend(file, check, force, err)) {
+                ok = false;
+                continue;
+            }
+            messages.insert(messages.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
             continue;
         }
         ok = false;
@@ -56,10 +86,6 @@ bool ReadAll(const std::vector<std::string>& files, std::vector<Bytes>& messages
         }
     }
     return ok;
-}
-
-std::string Count(std::int64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string HowFar(const midi::SendProgress& p) {
@@ -148,24 +174,60 @@ bool CanWrite(const std::string& file, std::ostream& err) {
     return false;
 }
 
+// How messages name the file a recording goes to.
+std::string Shown(const std::string& file) { return IsStandardStream(file) ? std::string(StandardOutputName) : file; }
+
+// Writes a recording to standard output; false with the message.
+bool WriteToStandardOutput(const midi::Bytes& dump, std::string& error) {
+    DescriptorOutput out(STDOUT_FILENO);
+    out.sputn(reinterpret_cast<const char*>(dump.data()), static_cast<std::streamsize>(dump.size()));
+    std::string reason;
+    if (out.Finish(reason)) return true;
+    error = "Cannot write to " + std::string(StandardOutputName) + " (" + reason + ")";
+    return false;
+}
+
+// Writes a recording to file, or, when that fails, to a file in the user's
+// data folder; where it went in place, or nothing when it is lost (each
+// failure reported).
+std::optional<std::string> KeepRecording(const midi::Bytes& dump, const std::string& file, std::ostream& err) {
+    std::string error;
+    if (IsStandardStream(file) ? WriteToStandardOutput(dump, error) : WriteReceivedFile(file, dump, error))
+        return file;
+    Report(err, error, {file});
+    std::string reason;
+    const auto fallback = ReceivedFallbackPath(IsStandardStream(file) ? "received.syx" : file, reason);
+    if (!fallback) {
+        Report(err, "What was received is lost: " + reason);
+        return std::nullopt;
+    }
+    if (!WriteReceivedFile(*fallback, dump, error)) {
+        Report(err, error, {*fallback});
+        Report(err, "What was received is lost");
+        return std::nullopt;
+    }
+    Report(err, "What was received is kept in " + *fallback, {*fallback});
+    return *fallback;
+}
+
 // Writes what arrived at the input port inputName to file, once the
 // recording has ended (end, with the reason of a port that went away), and
-// reports what was lost: an incomplete message is kept, but fails the run.
+// reports what was lost: an incomplete message is kept, but fails the run,
+// and so does a recording that a lost port cut short.
 ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi::RecordEnd end,
                        const std::string& reason, const std::string& inputName, const std::string& file,
                        std::ostream& err) {
-    if (end == midi::RecordEnd::PortGone) {
-        Report(err, reason + " while receiving; nothing was written to " + file, {inputName, file});
-        return ExitCode::Problem;
-    }
+    const bool cut = end == midi::RecordEnd::PortGone;
     if (messages.empty()) {
-        if (end == midi::RecordEnd::Stopped)
+        if (cut)
+            Report(err, reason + " while receiving; nothing was written to " + Shown(file), {inputName, file});
+        else if (end == midi::RecordEnd::Stopped)
             Report(err, "Stopped by Ctrl-C: nothing was received from " + inputName, {inputName});
         else
             Report(err, "Nothing was received from " + inputName + " before the timeout", {inputName});
         return ExitCode::Problem;
     }
-    bool whole = true;
+    bool whole = !cut;
     midi::Bytes dump;
     for (std::size_t i = 0; i < messages.size(); ++i) {
         dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
@@ -173,15 +235,15 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi:
         Report(err, IncompleteLine(i, messages[i]));
         whole = false;
     }
-    std::string error;
-    if (!WriteReceivedFile(file, dump, error)) {
-        Report(err, error, {file});
-        return ExitCode::Problem;
-    }
-    if (end == midi::RecordEnd::Stopped)
-        Report(err, "Stopped by Ctrl-C: " + Count(static_cast<std::int64_t>(messages.size()), "message", "messages") +
-                        " written to " + file, {file});
-    return whole ? ExitCode::Converted : ExitCode::Problem;
+    const auto kept = KeepRecording(dump, file, err);
+    if (!kept) return ExitCode::Problem;
+    const std::string received = Count(static_cast<std::int64_t>(messages.size()), "message", "messages");
+    if (cut)
+        Report(err, reason + " while receiving: " + received + " written to " + Shown(*kept) +
+                        "; the dump may be partial", {inputName, *kept});
+    else if (end == midi::RecordEnd::Stopped)
+        Report(err, "Stopped by Ctrl-C: " + received + " written to " + Shown(*kept), {*kept});
+    return whole && *kept == file ? ExitCode::Converted : ExitCode::Problem;
 }
 
 }  // namespace
@@ -203,7 +265,7 @@ ExitCode RunListPorts(const PortSettings& settings, std::ostream& out, std::ostr
 ExitCode RunSend(const PortSettings& settings, const std::string& port, const std::vector<std::string>& files,
                  std::ostream& err) {
     std::vector<Bytes> messages;
-    if (!ReadAll(files, messages, err)) return ExitCode::Problem;
+    if (!ReadAll(files, settings.force, messages, err)) return ExitCode::Problem;
     if (messages.empty()) {
         Report(err, "Nothing was sent: no file holds a sysex message");
         return ExitCode::Problem;
@@ -221,8 +283,8 @@ ExitCode RunReceive(const PortSettings& settings, const std::string& port, const
                     const std::optional<std::string>& request, const std::optional<std::string>& requestPort,
                     std::ostream& err) {
     std::vector<Bytes> requestMessages;
-    if (request && !ReadAll({*request}, requestMessages, err)) return ExitCode::Problem;
-    if (!CanWrite(file, err)) return ExitCode::Problem;
+    if (request && !ReadAll({*request}, settings.force, requestMessages, err)) return ExitCode::Problem;
+    if (!IsStandardStream(file) && !CanWrite(file, err)) return ExitCode::Problem;
     auto system = OpenSystem(settings, err);
     if (!system) return ExitCode::Problem;
     const auto listed = ListedPorts(*system, err);

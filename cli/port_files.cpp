@@ -1,12 +1,19 @@
 #include "cli/port_files.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string_view>
 
 #include "bytes/byte_io.h"
+#include "check/check_report.h"
+#include "cli/stream_command.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_types.h"
 #include "convert/run_messages.h"
@@ -71,47 +78,81 @@ bool OpenInput(ReadOnlyFile& file, const std::string& path, std::vector<std::str
     return false;
 }
 
+// The conversion type --check reads a form as when it is given no type.
+std::optional<TConversionType> CheckedAs(std::optional<SourceForm> form) {
+    if (!form) return std::nullopt;
+    const auto types = ConversionTypes();
+    const auto row = std::find_if(types.begin(), types.end(), [&](const ConversionTypeRow& r) { return r.source == *form; });
+    return row->type;
+}
+
+// F0, data bytes, F7: what follows the F7 up to the next F0 is not part of it.
+bool WellFormed(const std::vector<std::uint8_t>& message) {
+    if (message.empty() || message.front() != SysexStartByte) return false;
+    const auto end = std::find_if(message.begin() + 1, message.end(), [](std::uint8_t b) { return (b & StatusBit) != 0; });
+    return end != message.end() && *end == EndOfSysex;
+}
+
+constexpr std::size_t ShownProblems = 3;
+
+void CheckSent(std::string_view name, std::span<const std::uint8_t> bytes, std::optional<SourceForm> form,
+               const std::vector<std::vector<std::uint8_t>>& messages, SentFileCheck& check) {
+    const CheckReport report = CheckBytes(
+        name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), CheckedAs(form));
+    check.problems = report.ProblemCount();
+    const std::vector<std::string> lines = FormatCheckReport(name, report);
+    // The first line is the summary.
+    for (std::size_t i = 1; i < lines.size() && i <= ShownProblems; ++i) check.firstLines.push_back(lines[i]);
+    check.wellFormed = std::any_of(messages.begin(), messages.end(), WellFormed);
+}
+
 // A dump is cut as it is; a MIDI file's messages are those Midi to Sysex
 // extracts, and a text's bytes those Text to Sysex parses, down the batch
 // run's own path for one file, with the same messages on failure.
-bool ReadMessagesWith(ConversionJob& job, RecordingHost& host, const std::string& path, SourceForm form,
-                      std::vector<std::vector<std::uint8_t>>& messages, std::vector<std::string>& errors) {
-    job.FileName = std::filesystem::path(path).filename().string();
+bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
+                      std::vector<std::string>& errors, SentFileCheck* check) {
+    const bool fromStdin = IsStandardStream(path);
+    ConversionJob job(host);
+    job.FileName = fromStdin ? std::string(StandardInputName) : std::filesystem::path(path).filename().string();
     ReadOnlyFile file;
-    if (!OpenInput(file, path, errors)) return false;
+    if (fromStdin)
+        file.OpenStandardInput();
+    else if (!OpenInput(file, path, errors))
+        return false;
     InputSource input(file);
-    const auto readInFull = [&] {
-        if (const std::string error = input.ReadError(); !error.empty()) {
-            errors.push_back(ReadFailureMessage(path, error));
-            return false;
-        }
-        return true;
-    };
-    if (form == SourceForm::SysexDump) {
-        job.ReadWholeInput(input);
-        if (!readInFull()) return false;
-        CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
-        return true;
-    }
-    const bool produced = job.ConvertInput(Converting(form, SourceForm::SysexDump), input, nullptr);
-    if (!readInFull()) return false;
-    if (!produced || !host.messages.empty()) {
-        errors.insert(errors.end(), host.messages.begin(), host.messages.end());
+    job.ReadWholeInput(input);
+    // A dump cut short by a read error would be sent as if whole.
+    if (const std::string error = input.ReadError(); !error.empty()) {
+        errors.push_back(ReadFailureMessage(path, error));
         return false;
     }
-    CutAtSysexStartBytes(job.OutBuf.data(), job.OutLen, messages);
+    const std::span<const std::uint8_t> bytes(job.InBuf.data(), ByteCount(job.InLen));
+    const std::optional<SourceForm> form = fromStdin ? DetectForm(bytes) : std::optional(FormOf(path));
+    if (form.value_or(SourceForm::SysexDump) == SourceForm::SysexDump) {
+        CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
+    } else {
+        ConversionJob converting(host);
+        converting.FileName = job.FileName;
+        InputSource held(bytes);
+        const bool produced = converting.ConvertInput(Converting(*form, SourceForm::SysexDump), held, nullptr);
+        if (!produced || !host.messages.empty()) {
+            errors.insert(errors.end(), host.messages.begin(), host.messages.end());
+            return false;
+        }
+        CutAtSysexStartBytes(converting.OutBuf.data(), converting.OutLen, messages);
+    }
+    if (check) CheckSent(job.FileName, bytes, form, messages, *check);
     return true;
 }
 
 }  // namespace
 
 bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
-                      std::vector<std::string>& errors) {
+                      std::vector<std::string>& errors, SentFileCheck* check) {
     RecordingHost host;
-    ConversionJob job(host);
     std::vector<std::vector<std::uint8_t>> read;
     try {
-        if (!ReadMessagesWith(job, host, path, FormOf(path), read, errors)) return false;
+        if (!ReadMessagesWith(host, path, read, errors, check)) return false;
     } catch (...) {
         errors.push_back(CaughtMessage("reading", path));
         return false;
@@ -145,6 +186,39 @@ bool WriteReceivedFile(const std::string& path, const std::vector<std::uint8_t>&
         error = CaughtMessage("writing", path);
     }
     return false;
+}
+
+std::optional<std::string> ReceivedFallbackPath(const std::string& file, std::string& reason) {
+    namespace fs = std::filesystem;
+    // The base directory rule: a relative value is to be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeFolder = home ? home : "";
+        if (homeFolder.empty())
+            if (const passwd* account = ::getpwuid(::getuid())) homeFolder = account->pw_dir;
+        base = fs::path(homeFolder) / ".local" / "share";
+    }
+    const fs::path folder = base / "Quorvel" / "received";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        reason = "the folder " + folder.string() + " cannot be made (" + error.message() + ")";
+        return std::nullopt;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    const std::string name = fs::path(file).filename().string();
+    for (int n = 1;; ++n) {
+        const fs::path path = folder / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + "_" + name);
+        if (!fs::exists(path, error)) return path.string();
+    }
 }
 
 }  // namespace quorvel

@@ -16,7 +16,7 @@ std::string ProgressText(const midi::SendProgress& progress) {
     // Whole seconds, rounded up: "0 s left" only at the end.
     const auto nanos = progress.left.count();
     const auto perSecond = midi::Duration(std::chrono::seconds(1)).count();
-    const long long secondsLeft = nanos <= 0 ? 0 : (nanos + perSecond - 1) / perSecond;
+    const long long secondsLeft = nanos <= 0 ? 0 : nanos / perSecond + (nanos % perSecond != 0 ? 1 : 0);
     return "sent " + std::to_string(progress.bytesSent) + " of " + std::to_string(progress.bytesTotal) + " bytes, " +
            std::to_string(progress.messagesSent) + " of " + std::to_string(progress.messagesTotal) + " messages, " +
            std::to_string(secondsLeft) + " s left";

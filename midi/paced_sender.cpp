@@ -31,11 +31,24 @@ std::vector<Piece> PiecesOf(const std::vector<Bytes>& messages, const Pacing& pa
     return pieces;
 }
 
+// Times that would pass the largest duration stay at it: a send that long
+// waits for ever, which is what its pace asks for.
+Duration Plus(Duration a, Duration b) {
+    if (b > Duration::zero() && a > Duration::max() - b) return Duration::max();
+    return a + b;
+}
+
 // The time a piece takes on a cable of the pace's rate.
 Duration CableTime(std::size_t length, const Pacing& pacing) {
     if (pacing.bytesPerSecond <= 0) return Duration::zero();
     const auto nanos = static_cast<long double>(length) * Duration(seconds(1)).count() / pacing.bytesPerSecond;
+    if (nanos >= static_cast<long double>(Duration::max().count())) return Duration::max();
     return Duration(static_cast<Duration::rep>(nanos));
+}
+
+Duration Pause(const Pacing& pacing) {
+    if (pacing.pauseMs > std::chrono::duration_cast<milliseconds>(Duration::max()).count()) return Duration::max();
+    return milliseconds(pacing.pauseMs);
 }
 
 // For each piece, what it and the pieces after it take: their cable times
@@ -43,8 +56,8 @@ Duration CableTime(std::size_t length, const Pacing& pacing) {
 std::vector<Duration> TimesFrom(const std::vector<Piece>& pieces, const Pacing& pacing) {
     std::vector<Duration> times(pieces.size() + 1);
     for (std::size_t k = pieces.size(); k-- > 0;) {
-        times[k] = times[k + 1] + CableTime(pieces[k].length, pacing);
-        if (k + 1 < pieces.size()) times[k] += milliseconds(pacing.pauseMs);
+        times[k] = Plus(times[k + 1], CableTime(pieces[k].length, pacing));
+        if (k + 1 < pieces.size()) times[k] = Plus(times[k], Pause(pacing));
     }
     return times;
 }
@@ -83,9 +96,9 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
         }
         state.bytesSent += static_cast<std::int64_t>(piece.length);
         if (piece.offset + piece.length == messages[piece.message].size()) ++state.messagesSent;
-        next = sentAt + CableTime(piece.length, pacing_) + milliseconds(pacing_.pauseMs);
+        next = Plus(Plus(sentAt, CableTime(piece.length, pacing_)), Pause(pacing_));
         const Duration wait = k + 1 < pieces.size() ? next - clock_.Now() : Duration::zero();
-        state.left = std::max(wait, Duration::zero()) + timesFrom[k + 1];
+        state.left = Plus(std::max(wait, Duration::zero()), timesFrom[k + 1]);
         if (progress) progress(state);
     }
     if (!port_.Finish(outcome.reason)) outcome.result = SendOutcome::Result::Failed;
@@ -97,7 +110,7 @@ bool PacedSender::WaitUntil(Duration until, bool stoppable, SendProgress& state,
     for (Duration now = clock_.Now(); now < until; now = clock_.Now()) {
         if (stoppable && StopAsked()) return false;
         clock_.SleepFor(std::min(until - now, WaitSlice));
-        state.left = std::max(until - clock_.Now(), Duration::zero()) + afterwards;
+        state.left = Plus(std::max(until - clock_.Now(), Duration::zero()), afterwards);
         if (progress) progress(state);
     }
     return true;

@@ -25,7 +25,7 @@ RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std:
     Duration lastCheck = start;
     while (true) {
         // A dump with a hole is no dump: it ends the recording as a lost
-        // port does, so that nothing is written.
+        // port does, and what came is kept with a warning.
         if (port && port->LostBytes() > 0) {
             reason = "The input dropped " + std::to_string(port->LostBytes()) +
                      " bytes that came faster than they were taken";

@@ -137,5 +137,27 @@ TEST(Pace, ProgressCountsDownTheTimeLeft) {
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i].left, seen[i - 1].left);
 }
 
+// The largest pause and packet count the options allow, at the slowest
+// rate: the sums of the plan pass what a duration holds, and stay at the
+// largest instead of wrapping.
+TEST(PaceLimits, TheLargestPausesNeverOverflowTheTimes) {
+    const midi::Pacing slowest{24 * 60 * 60 * 1000, 1, 1};
+    const std::vector<Bytes> many(2, Message(200'000));
+    EXPECT_EQ(midi::PlannedDuration(many, slowest), Duration::max());
+    const midi::Pacing largest{24 * 60 * 60 * 1000, 10'000'000, 1 << 20};
+    EXPECT_EQ(midi::PlannedDuration({Message(3 << 20)}, largest), 2 * Duration(24h) + 314'572'800ns);
+}
+
+TEST(PaceLimits, ASendWithTheLargestPauseWaitsItOut) {
+    FakeClock clock;
+    FakeOutput port(clock);
+    const midi::Pacing pacing{24 * 60 * 60 * 1000, 10'000'000, 1 << 20};
+    midi::PacedSender sender(port, clock, pacing);
+    const midi::SendOutcome outcome = sender.Send({Message(4), Message(4)}, nullptr);
+    EXPECT_EQ(outcome.result, midi::SendOutcome::Result::Sent);
+    ASSERT_EQ(port.sent.size(), 2u);
+    EXPECT_GE(port.sent[1].at - port.sent[0].at, Duration(24h));
+}
+
 }  // namespace
 }  // namespace quorvel::test

@@ -56,6 +56,9 @@ TEST(Progress, TextRoundsTheTimeLeftUp) {
     EXPECT_EQ(ProgressText(p), "sent 1200 of 5000 bytes, 3 of 12 messages, 2 s left");
     p.left = {};
     EXPECT_EQ(ProgressText(p), "sent 1200 of 5000 bytes, 3 of 12 messages, 0 s left");
+    // The largest time the sender's plan can hold (its sums stop there).
+    p.left = midi::Duration::max();
+    EXPECT_EQ(ProgressText(p), "sent 1200 of 5000 bytes, 3 of 12 messages, 9223372037 s left");
 }
 
 TEST(Progress, ATerminalGetsOneLineWrittenOverALogALineNowAndThen) {

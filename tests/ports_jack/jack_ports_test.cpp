@@ -227,8 +227,11 @@ TEST_P(SampleSend, ArrivesByteForByteAtTheAskedRate) {
     Peer peer("samples");
     ASSERT_TRUE(peer.Ready());
     TempDir dir;
+    const std::string path = ShellQuote(SampleFile("syx/" + GetParam()));
+    // A sample the check faults is sent only when forced.
+    const bool faulted = RunCli("--check -t sysex-to-midi " + path, dir.path().string()).code != 0;
     const CommandResult r = RunCli("--send samples:in" + Api + " --rate " + std::to_string(Rate) +
-                                       " --pause-ms 0 --quiet " + ShellQuote(SampleFile("syx/" + GetParam())),
+                                       " --pause-ms 0 --quiet " + (faulted ? "--force " : "") + path,
                                    dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "tests/ports_jack/jack_harness.h"
 #include "tests/support/run_command.h"
@@ -142,6 +144,187 @@ TEST(SendErrors, CtrlCStopsAfterTheMessageBeingSent) {
     const std::vector<Bytes> first(send.messages.begin(), send.messages.begin() + static_cast<std::ptrdiff_t>(whole));
     EXPECT_EQ(peer.Finish().Joined(), Join(first));
 }
+
+// The files a recording lands in when its own cannot be written.
+std::vector<std::filesystem::path> Received(const std::filesystem::path& dataHome) {
+    std::vector<std::filesystem::path> files;
+    const auto folder = dataHome / "Quorvel" / "received";
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+}
+
+// A receive in the background, started with env's settings, that asks the
+// peer for its dump and waits long enough after it for the test to act.
+std::unique_ptr<Background> StartReceive(const TempDir& dir, const std::string& port, const std::string& file,
+                                         const std::vector<std::string>& env) {
+    std::vector<std::string> argv{"/usr/bin/env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    const std::vector<std::string> args{std::string(QUORVEL_BIN_DIR) + "/quorvel-convert",
+                                        "--receive", port, "--midi-api", "jack", "-o", file,
+                                        "--request", dir / "request.syx", "--idle-ms", "3000", "--timeout", "60"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<Background>(argv, dir / "stderr");
+}
+
+// The folder of FILE goes while the dump comes in: what came is written
+// whole to the user's data folder instead, and the message says where.
+TEST(KeptRecording, AFileThatCannotBeWrittenGoesToTheDataFolder) {
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    std::filesystem::create_directory(dir.path() / "out");
+    Peer peer("keeper", Dump(), 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    auto cli = StartReceive(dir, "keeper", (dir.path() / "out" / "got.syx").string(),
+                            {"XDG_DATA_HOME=" + (dir.path() / "data").string()});
+    ASSERT_TRUE(peer.WaitForBytes(Request.size(), 30));
+    std::filesystem::remove_all(dir.path() / "out");
+    EXPECT_EQ(cli->Wait(60), 1);
+    const auto kept = Received(dir.path() / "data");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(kept[0].filename().string(), ::testing::EndsWith("_got.syx"));
+    EXPECT_EQ(ReadBytes(kept[0]), Dump());
+    const std::string err = ReadText(dir / "stderr");
+    EXPECT_THAT(err, HasSubstr("quorvel-convert: Failed to Open File to write\n"));
+    EXPECT_THAT(err, HasSubstr("\nquorvel-convert: What was received is kept in " + kept[0].string() + "\n"));
+}
+
+// With no data folder to fall back on, the loss is said, not hidden.
+TEST(KeptRecording, ADataFolderThatCannotBeMadeSaysTheDumpIsLost) {
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    WriteBytes(dir / "data", Hex("00"));  // a file where the folder would be
+    std::filesystem::create_directory(dir.path() / "out");
+    Peer peer("loser", Dump(), 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    auto cli = StartReceive(dir, "loser", (dir.path() / "out" / "got.syx").string(), {"XDG_DATA_HOME=" + (dir / "data")});
+    ASSERT_TRUE(peer.WaitForBytes(Request.size(), 30));
+    std::filesystem::remove_all(dir.path() / "out");
+    EXPECT_EQ(cli->Wait(60), 1);
+    EXPECT_THAT(ReadText(dir / "stderr"),
+                HasSubstr("\nquorvel-convert: What was received is lost: the folder " + (dir / "data") +
+                          "/Quorvel/received cannot be made (Not a directory)\n"));
+}
+
+// Standard output on a full device: the dump goes to ~/.local/share when
+// XDG_DATA_HOME is not set.
+TEST(KeptRecording, AFullStandardOutputGoesToTheDefaultDataFolder) {
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    Peer peer("fuller", Dump(), 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r =
+        RunCommand("env -u XDG_DATA_HOME HOME=" + ShellQuote(dir / "home") + " " +
+                       ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert") + " --receive fuller" + Api +
+                       " -o - --request request.syx --idle-ms 500 --timeout 30 >/dev/full",
+                   dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    const auto kept = Received(dir.path() / "home" / ".local" / "share");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), Dump());
+    EXPECT_EQ(r.err, "quorvel-convert: Cannot write to standard output (No space left on device)\n"
+                     "quorvel-convert: What was received is kept in " + kept[0].string() + "\n");
+}
+
+// The cable is pulled after the dump came: it is kept in FILE, with the
+// warning that it may be partial.
+TEST(KeptRecording, APortThatVanishesKeepsWhatCame) {
+    const Bytes dump = Join({Message(1200, 1), Message(15, 2)});
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    Peer peer("puller", dump, 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    auto cli = StartReceive(dir, "puller", (dir.path() / "got.syx").string(), {});
+    ASSERT_TRUE(peer.WaitForBytes(Request.size(), 30));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    peer.Vanish();
+    EXPECT_EQ(cli->Wait(60), 1);
+    EXPECT_EQ(ReadBytes(dir / "got.syx"), dump);
+    EXPECT_EQ(ReadText(dir / "stderr"), "quorvel-convert: The port \"puller:out\" is gone while receiving: 2 messages "
+                                        "written to " + (dir.path() / "got.syx").string() +
+                                        "; the dump may be partial\n");
+}
+
+// `-o -`: the dump on standard output, once it is whole; no file named -.
+TEST(StandardStreams, ReceiveWritesTheDumpToStandardOutput) {
+    TempDir dir;
+    WriteBytes(dir / "request.syx", Request);
+    Peer peer("piper", Dump(), 1000, Request.size());
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r = RunCli("--receive piper" + Api + " -o - --request request.syx --idle-ms 500 --timeout 30",
+                                   dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Bytes dump = Dump();
+    EXPECT_TRUE(r.out == std::string(dump.begin(), dump.end()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
+struct StdinCase {
+    const char* name;
+    const char* convertType;  // how the dump is made into what stdin holds; nullptr: as it is
+    const char* made;         // the file that conversion makes
+};
+
+class SendFromStdin : public ::testing::TestWithParam<StdinCase> {};
+
+// `-` is standard input, taken as a dump, a text or a MIDI file by what it holds.
+TEST_P(SendFromStdin, SendsTheMessagesOfItsContent) {
+    const std::vector<Bytes> messages{Message(40, 1), Message(200, 2), Message(7, 3)};
+    TempDir dir;
+    WriteBytes(dir / "dump.syx", Join(messages));
+    std::string input = "dump.syx";
+    if (GetParam().convertType) {
+        std::filesystem::create_directory(dir.path() / "conv");
+        ASSERT_EQ(RunCli(std::string("-t ") + GetParam().convertType + " -o conv dump.syx", dir.path().string()).code, 0);
+        input = std::string("conv/") + GetParam().made;
+    }
+    Peer peer("stdin");
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r = RunCli("--send stdin:in" + Api + " --rate 0 --pause-ms 0 - < " + input, dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(peer.Finish().Joined(), Join(messages));
+}
+
+void PrintTo(const StdinCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(Forms, SendFromStdin,
+                         ::testing::Values(StdinCase{"Dump", nullptr, nullptr},
+                                           StdinCase{"HexText", "sysex-to-text", "dump.TXT"},
+                                           StdinCase{"MidiFile", "sysex-to-midi", "dump.MID"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ForceCase {
+    const char* name;
+    std::string bytes;
+    bool force;
+    bool sent;
+};
+
+class SendChecked : public ::testing::TestWithParam<ForceCase> {};
+
+// A file --check faults reaches the synthesizer only with --force; one
+// without a well-formed message never.
+TEST_P(SendChecked, ReachesThePortOnlyWhenAllowed) {
+    const ForceCase& c = GetParam();
+    TempDir dir;
+    WriteBytes(dir / "x.syx", Hex(c.bytes));
+    Peer peer("checked");
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r = RunCli("--send checked:in" + Api + (c.force ? " --force" : "") + " --pause-ms 0 x.syx",
+                                   dir.path().string());
+    EXPECT_EQ(r.code, c.sent ? 0 : 1) << r.err;
+    EXPECT_EQ(peer.Finish().Joined(), c.sent ? Hex(c.bytes) : Bytes{});
+}
+
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendChecked,
+    ::testing::Values(ForceCase{"Clean", "F0 43 10 F7", false, true},
+                      ForceCase{"DamagedWithoutForce", "F0 43 10 F7 F0 01 02", false, false},
+                      ForceCase{"DamagedWithForce", "F0 43 10 F7 F0 01 02", true, true},
+                      ForceCase{"NoSysexWithForce", "F0 FF F1 86 F0 01 9A", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::test
