@@ -34,9 +34,12 @@ std::string StraceMissing() {
     } while (0)
 
 // The program run with the when-th read of path (a pread of that file and
-// no other) failing with EIO.
+// no other) failing with EIO. LeakSanitizer cannot work under a tracer and
+// aborts the program at its end, so the sanitizer build checks leaks in
+// every other test but these.
 std::string WithReadError(const std::string& path, int when, const std::string& args) {
-    return "strace -f -o /dev/null -e trace=pread64 -P " + ShellQuote(path) +
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+           "strace -f -o /dev/null -e trace=pread64 -P " + ShellQuote(path) +
            " -e inject=pread64:error=EIO:when=" + std::to_string(when) + " " + Program() + " " + args;
 }
 
