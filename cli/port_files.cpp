@@ -1,10 +1,6 @@
 #include "cli/port_files.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
@@ -20,6 +16,7 @@
 #include "convert/silent_host.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
+#include "platform/settings_location.h"
 
 namespace quorvel {
 namespace {
@@ -190,19 +187,7 @@ bool WriteReceivedFile(const std::string& path, const std::vector<std::uint8_t>&
 
 std::optional<std::string> ReceivedFallbackPath(const std::string& file, std::string& reason) {
     namespace fs = std::filesystem;
-    // The base directory rule: a relative value is to be ignored.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        std::string homeFolder = home ? home : "";
-        if (homeFolder.empty())
-            if (const passwd* account = ::getpwuid(::getuid())) homeFolder = account->pw_dir;
-        base = fs::path(homeFolder) / ".local" / "share";
-    }
-    const fs::path folder = base / "Quorvel" / "received";
+    const fs::path folder = fs::path(UserDataFolder()) / "received";
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {

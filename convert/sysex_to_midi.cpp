@@ -14,10 +14,8 @@ constexpr std::string_view SysexToMidiCredit = "Sysex To Midi by Pellworth";
 // Bodies of 127 bytes and more get at least two length bytes (127 is 80 7F).
 constexpr std::int64_t LongestOneByteBody = 126;
 
-// The length field of a body as the build writes it.
-int BodyLengthBytes(std::int64_t bodyLength) {
-    return VarLenSize(static_cast<std::uint64_t>(bodyLength), bodyLength <= LongestOneByteBody ? 1 : 2);
-}
+// The fewest bytes the build writes a body's length field in.
+int BodyLengthMinBytes(std::int64_t bodyLength) { return bodyLength <= LongestOneByteBody ? 1 : 2; }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ bool ConversionJob::BuildSmfFromSysex() {
         for (std::int64_t start = first; start < InLen;) {
             const std::int64_t next = NextSysexStart(in, start + 1, InLen);
             const std::int64_t bodyLength = next - start - 1;
-            total += 2 + BodyLengthBytes(bodyLength) + bodyLength;
+            total += 2 + VarLenSize(static_cast<std::uint64_t>(bodyLength), BodyLengthMinBytes(bodyLength)) + bodyLength;
             start = next;
         }
         return total;
@@ -48,8 +46,8 @@ bool ConversionJob::BuildSmfFromSysex() {
         std::uint8_t head[2 + MaxVarLenBytes];
         head[0] = events == 0 ? 0 : SysexEventDelta;
         head[1] = SysexStartByte;
-        const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength),
-                                             bodyLength <= LongestOneByteBody ? 1 : 2, head + 2);
+        const int lengthBytes =
+            EncodeVarLen(static_cast<std::uint64_t>(bodyLength), BodyLengthMinBytes(bodyLength), head + 2);
         Out.Append(head, 2 + lengthBytes);
         Out.Append(in + start + 1, bodyLength);
         start = next;

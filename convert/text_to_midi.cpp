@@ -24,24 +24,34 @@ struct ParsedBytes {
     OutputSink sink{bytes, length};
 };
 
+// Cuts data into the events of the track, in order: a sysex group from an
+// F0 to its F7, and any other status with the data bytes after it. Only F7
+// ends a sysex group; without one, the group takes the rest of the data.
+// Calls event(start, end, sysex) for data[start, end).
+template <typename Event>
+void ForEachEvent(const std::uint8_t* data, std::int64_t n, Event&& event) {
+    for (std::int64_t j = 0; j < n;) {
+        const bool sysex = data[j] == SysexStartByte;
+        std::int64_t end = j + 1;
+        if (sysex) {
+            const std::int64_t f7 = FindByte(data, j + 1, n, EndOfSysex);
+            end = f7 < n ? f7 + 1 : n;
+        } else {
+            while (end < n && data[end] < StatusBit) ++end;
+        }
+        event(j, end, sysex);
+        j = end;
+    }
+}
+
 // The bytes of the events that data's n bytes make, as the build lays them out.
 std::int64_t EventBytes(const std::uint8_t* data, std::int64_t n) {
     std::int64_t total = 0;
-    std::int64_t j = 0;
-    while (j < n) {
-        if (data[j] == SysexStartByte) {
-            const std::int64_t f7 = FindByte(data, j + 1, n, EndOfSysex);
-            const std::int64_t end = f7 < n ? f7 + 1 : n;
-            const std::int64_t bodyLength = end - j - 1;
-            total += 2 + VarLenSize(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes) + bodyLength;
-            j = end;
-        } else {
-            std::int64_t end = j + 1;
-            while (end < n && data[end] < StatusBit) ++end;
-            total += 1 + (end - j);
-            j = end;
-        }
-    }
+    ForEachEvent(data, n, [&](std::int64_t start, std::int64_t end, bool sysex) {
+        const std::int64_t bodyLength = end - start - 1;
+        total += sysex ? 2 + VarLenSize(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes) + bodyLength
+                       : 1 + (end - start);
+    });
     return total;
 }
 
@@ -61,30 +71,21 @@ bool ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, 
         return false;
     Out.Start(output);
     StartSmfImage(TextToMidiCredit);
-    std::int64_t j = 0;
-    while (j < n) {
-        if (data[j] == SysexStartByte) {
-            // Only F7 ends a sysex group; without one, the group takes the
-            // rest of the data and its length field counts exactly that.
-            const std::int64_t f7 = FindByte(data, j + 1, n, EndOfSysex);
-            const std::int64_t end = f7 < n ? f7 + 1 : n;
-            const std::int64_t bodyLength = end - j - 1;
-
-            std::uint8_t head[2 + MaxVarLenBytes];
-            head[0] = SysexEventDelta;
-            head[1] = SysexStartByte;
-            const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes, head + 2);
-            Out.Append(head, 2 + lengthBytes);
-            Out.Append(data + j + 1, bodyLength);
-            j = end;
-        } else {
-            std::int64_t end = j + 1;
-            while (end < n && data[end] < StatusBit) ++end;
+    ForEachEvent(data, n, [&](std::int64_t start, std::int64_t end, bool sysex) {
+        if (!sysex) {
             Out.Append(OtherEventDelta);
-            Out.Append(data + j, end - j);
-            j = end;
+            Out.Append(data + start, end - start);
+            return;
         }
-    }
+        // The length field counts exactly the bytes after the F0.
+        const std::int64_t bodyLength = end - start - 1;
+        std::uint8_t head[2 + MaxVarLenBytes];
+        head[0] = SysexEventDelta;
+        head[1] = SysexStartByte;
+        const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes, head + 2);
+        Out.Append(head, 2 + lengthBytes);
+        Out.Append(data + start + 1, bodyLength);
+    });
     CloseSmfImage(MarkerDelta);
     return true;
 }

@@ -33,12 +33,13 @@ void CreateFolders(const std::string& folder) {
     }
 }
 
-std::string UserFolder(const SettingsPlaceFacts& facts) {
-    // The base directory rule: a relative value is to be ignored.
-    if (!facts.configHome.empty() && facts.configHome.front() == PathSeparator)
-        return facts.configHome + PathSeparator + ApplicationFolder;
-    return facts.home + PathSeparator + ".config" + PathSeparator + ApplicationFolder;
+// The base directory rule: a relative value of the variable is to be ignored.
+std::string BaseFolder(const std::string& variable, const std::string& home, const char* fallback) {
+    if (!variable.empty() && variable.front() == PathSeparator) return variable + PathSeparator + ApplicationFolder;
+    return home + PathSeparator + fallback + PathSeparator + ApplicationFolder;
 }
+
+std::string UserFolder(const SettingsPlaceFacts& facts) { return BaseFolder(facts.configHome, facts.home, ".config"); }
 
 bool BesideProgram(const SettingsPlaceFacts& facts) { return facts.besideFileWritable || facts.programFolderWritable; }
 
@@ -70,6 +71,10 @@ std::string SettingsPath(const std::string& programFolder) {
     const std::string path = ChooseSettingsPath(facts);
     if (!BesideProgram(facts)) CreateFolders(UserFolder(facts));
     return path;
+}
+
+std::string UserDataFolder() {
+    return BaseFolder(Environment("XDG_DATA_HOME"), HomeFolder(), ".local/share");
 }
 
 }  // namespace quorvel

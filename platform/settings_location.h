@@ -25,4 +25,8 @@ std::string ChooseSettingsPath(const SettingsPlaceFacts& facts);
 // not reported here: the first write of the file fails and says so.
 std::string SettingsPath(const std::string& programFolder);
 
+// The program's folder of user data: $XDG_DATA_HOME/Quorvel, or
+// ~/.local/share/Quorvel where that is unset or relative. Not created here.
+std::string UserDataFolder();
+
 }  // namespace quorvel
