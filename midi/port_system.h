@@ -36,6 +36,10 @@ public:
     virtual bool StillThere(std::string& reason) = 0;
     // Waits until the bytes sent have left the program; false with a reason.
     virtual bool Finish(std::string& reason) = 0;
+    // What the system lost of what was sent, as a sentence for the user
+    // ("3 JACK cycles were lost; the dump may be damaged"); empty while
+    // nothing was.
+    virtual std::string Losses() const { return {}; }
 };
 
 // Bytes as the system hands them over: a whole message or part of one. Runs
@@ -53,6 +57,10 @@ public:
     // The bytes that arrived but were dropped, since they came faster than
     // the callback took them; a system that calls it as they come drops none.
     virtual std::uint64_t LostBytes() const { return 0; }
+    // What the system lost before the bytes reached the program (lost
+    // cycles, an overrun of its queue), as a sentence for the user; empty
+    // while nothing was.
+    virtual std::string Losses() const { return {}; }
 };
 
 class MidiSystem {
@@ -68,6 +76,10 @@ public:
     virtual std::unique_ptr<OutputPort> OpenOutput(const std::string& name, std::string& reason) = 0;
     virtual std::unique_ptr<InputPort> OpenInput(const std::string& name, ReceiveCallback callback,
                                                  std::string& reason) = 0;
+    // The device or program a listed port belongs to (a JACK client, an ALSA
+    // sequencer client), so that a request goes to the output of the device
+    // whose input is recorded; empty when the system cannot tell.
+    virtual std::string DeviceOf(const std::string& /*port*/) const { return {}; }
 };
 
 // The names of the systems this build can use, in the order they are tried.
