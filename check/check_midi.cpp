@@ -168,15 +168,47 @@ private:
 };
 
 // The sysex events of the file as a MIDI reader walks it, one bit a byte.
+// An event the scan did not extract is judged here, as the scan judges its
+// own messages, so that its maker and checksum are in the report too: a
+// damaged block ends or derails the scan, and the intact messages after it
+// would otherwise go unmentioned.
 class SysexEvents : public SmfVisitor {
 public:
-    explicit SysexEvents(std::int64_t size) : starts(size) {}
-    void OnSysex(const SmfSysex& message, std::span<const SmfPacket>) override {
-        starts[message.eventOffset] = true;
+    SysexEvents(const ConversionJob& job, const ScanJudge& judge, CheckReport& report, Findings& findings)
+        : starts(job.InLen), in_(job.InBuf.data()), judge_(judge), report_(report), findings_(findings) {}
+
+    void OnSysex(const SmfSysex& message, std::span<const SmfPacket> packets) override {
+        const std::int64_t at = message.eventOffset;
+        starts[at] = true;
         ++count;
+        if (judge_.extracted[at] || packets.empty()) return;
+        ++notExtracted;
+        const SmfPacket& first = packets.front();
+        const std::span data = ByteSpan(in_, first.dataOffset, first.dataOffset + first.dataLength);
+        const SysexMaker maker = IdentifyMaker(data);
+        if (message.packetCount > 1) {
+            ++report_.makers[maker.SummaryKey()];
+            ++report_.checksumsNotCheckable;
+        } else {
+            JudgeMessage(data, first.dataOffset, report_, findings_);
+        }
+        // A stepped-over F0 has its own line already.
+        if (judge_.steppedOver[at]) return;
+        findings_.Add(CheckProblemKind::MissedEvent, at, [at, name = maker.Text()](const PlaceName&) {
+            return "the sysex event at offset " + std::to_string(at) + " (" + name +
+                   ") is not extracted by the conversion";
+        });
     }
+
     std::vector<bool> starts;
     std::int64_t count = 0;
+    std::int64_t notExtracted = 0;
+
+private:
+    const std::uint8_t* in_;
+    const ScanJudge& judge_;
+    CheckReport& report_;
+    Findings& findings_;
 };
 
 // Where the scan and a MIDI reader disagree: a message the conversion
@@ -184,20 +216,14 @@ public:
 // time, a meta event, note data), and a sysex event it does not extract.
 void CompareWithTheEvents(const ConversionJob& job, const ScanJudge& judge, CheckReport& report, Findings& findings) {
     const std::span file = ByteSpan(job.InBuf.data(), 0, job.InLen);
-    SysexEvents events(job.InLen);
+    SysexEvents events(job, judge, report, findings);
     WalkSmf(file, events);
     report.sysexEvents = events.count;
+    report.sysexEventsNotExtracted = events.notExtracted;
 
     std::vector<std::int64_t> strays;
-    for (std::int64_t i = 0; i < job.InLen; ++i) {
-        if (judge.extracted[i] && !events.starts[i]) {
-            strays.push_back(i);
-        } else if (events.starts[i] && !judge.extracted[i] && !judge.steppedOver[i]) {
-            findings.Add(CheckProblemKind::MissedEvent, i, [i](const PlaceName&) {
-                return "the sysex event at offset " + std::to_string(i) + " is not extracted by the conversion";
-            });
-        }
-    }
+    for (std::int64_t i = 0; i < job.InLen; ++i)
+        if (judge.extracted[i] && !events.starts[i]) strays.push_back(i);
     // Only the first few are shown, so only theirs are looked up.
     const std::int64_t shown = std::min(std::ssize(strays), CheckReport::ShownPerKind);
     const std::vector<SmfSpan> there = WhatStandsAt(file, std::span(strays).first(shown));

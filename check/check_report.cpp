@@ -8,6 +8,7 @@
 
 #include "bytes/byte_io.h"
 #include "check/check_parts.h"
+#include "check/sysex_makers.h"
 #include "convert/byte_buffer.h"
 #include "convert/silent_host.h"
 #include "convert/text_encoding.h"
@@ -53,6 +54,8 @@ std::string SummaryLine(std::string_view name, const CheckReport& report) {
         summary += ", " + std::to_string(report.split) + " split over continuation packets";
         if (report.sysexEvents >= 0)
             summary += ", " + CountOf(report.sysexEvents, "sysex event", "sysex events") + " in the file";
+        if (report.sysexEventsNotExtracted > 0)
+            summary += ", " + std::to_string(report.sysexEventsNotExtracted) + " of them not extracted";
     }
     if (!report.makers.empty()) {
         // Most messages first; the same count by name.
@@ -60,7 +63,8 @@ std::string SummaryLine(std::string_view name, const CheckReport& report) {
         std::stable_sort(makers.begin(), makers.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         summary += "; makers:";
         for (std::size_t i = 0; i < makers.size(); ++i)
-            summary += (i == 0 ? " " : ", ") + makers[i].first + " " + std::to_string(makers[i].second);
+            summary += (i == 0 ? " " : ", ") + makers[i].first +
+                       (SummaryKeyEndsInIdBytes(makers[i].first) ? ": " : " ") + std::to_string(makers[i].second);
     }
     if (report.checksumsChecked > 0)
         summary += "; checksums: " + std::to_string(report.checksumsChecked) + " checked, " +

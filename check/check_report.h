@@ -62,7 +62,10 @@ struct CheckReport {
     std::int64_t largest = 0;
     std::int64_t split = 0;     // MIDI files: messages joined from continuation packets
     std::int64_t sysexEvents = -1;  // MIDI files: sysex events a MIDI reader finds in the file (-1: not read)
-    std::map<std::string, std::int64_t> makers;  // messages by their maker ("Roland", ...)
+    std::int64_t sysexEventsNotExtracted = 0;  // of those, the ones the conversion leaves out
+    // Messages by their maker ("Roland", ...), and of a MIDI file also the
+    // sysex events the conversion leaves out; so are the checksums below.
+    std::map<std::string, std::int64_t> makers;
     // Messages whose maker's checksum rule applies, those of them whose
     // checksum is wrong, and the others.
     std::int64_t checksumsChecked = 0;

@@ -166,6 +166,9 @@ std::string_view UniversalSubIdName(std::uint8_t id, int sub1, int sub2) {
     return {};
 }
 
+constexpr std::string_view UnknownMakerText = "unknown maker ";
+constexpr std::string_view IncompleteIdText = "incomplete maker ID ";
+
 std::string IdBytes(const SysexMaker& m) {
     std::string out;
     for (int i = 0; i < m.idLength; ++i) out += (i ? " " : "") + IntToHex(m.id[i], 2);
@@ -239,8 +242,8 @@ SysexMaker IdentifyMaker(std::span<const std::uint8_t> message) {
 std::string SysexMaker::Text() const {
     if (kind == MakerKind::Missing) return "no maker ID";
     if (kind == MakerKind::Commercial) {
-        if (id[0] == ExtendedMakerPrefix && idLength < 3) return "incomplete maker ID " + IdBytes(*this);
-        if (!known) return "unknown maker " + (idLength == 1 ? "0x" + IntToHex(id[0], 2) : IdBytes(*this));
+        if (id[0] == ExtendedMakerPrefix && idLength < 3) return std::string(IncompleteIdText) + IdBytes(*this);
+        if (!known) return std::string(UnknownMakerText) + IdBytes(*this);
         return std::string(name);
     }
     std::string text(name);
@@ -255,6 +258,10 @@ std::string SysexMaker::SummaryKey() const {
     if (kind == MakerKind::Commercial && known) return std::string(name);
     if (kind == MakerKind::Commercial || kind == MakerKind::Missing) return Text();
     return std::string(name);
+}
+
+bool SummaryKeyEndsInIdBytes(std::string_view key) {
+    return key.starts_with(UnknownMakerText) || key.starts_with(IncompleteIdText);
 }
 
 }  // namespace quorvel

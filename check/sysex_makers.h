@@ -1,6 +1,6 @@
 #pragma once
 // Who a sysex message is for: the manufacturer its ID names, after the MIDI
-// Manufacturers Association's table (check/manufacturers.tsv, compiled in),
+// Association's table (check/manufacturers.tsv, compiled in),
 // or the non-commercial and universal IDs with the common sub-IDs of the
 // universal messages.
 
@@ -38,12 +38,17 @@ struct SysexMaker {
     std::string_view subIdName;  // "identity request"; empty when the sub-IDs are not among the common ones
 
     // One line for a person: "Roland", "universal non-real-time: identity
-    // request", "unknown maker 0x05", "unknown maker 00 21 7F", "no maker ID".
+    // request", "unknown maker 60", "unknown maker 00 21 7F", "no maker ID": the
+    // ID bytes of an unknown maker always in one form, hex without a prefix.
     std::string Text() const;
     // What the summary counts messages by: the name, or the text for an
     // unknown or missing ID, and the universal kinds without their sub-IDs.
     std::string SummaryKey() const;
 };
+
+// Whether a summary key ends in ID bytes ("unknown maker 00 21 1D"), so that
+// a count written after it with a blank would read as one more byte.
+bool SummaryKeyEndsInIdBytes(std::string_view key);
 
 // message: a sysex message beginning with F0, or a sysex event's data without
 // it (as a MIDI file stores it). Any length, also 0 to 3 bytes; never reads

@@ -37,8 +37,13 @@ const MakerCase MakerCases[] = {
     {"Elektron, 00 20 3C", {0xF0, 0x00, 0x20, 0x3C, 0x01, 0xF7}, MakerKind::Commercial, "Elektron", "Elektron"},
     {"Novation, 00 20 29", {0xF0, 0x00, 0x20, 0x29, 0x00, 0xF7}, MakerKind::Commercial, "Novation", "Novation"},
     {"Alesis, 00 00 0E", {0xF0, 0x00, 0x00, 0x0E, 0xF7}, MakerKind::Commercial, "Alesis", "Alesis"},
-    {"unassigned one-byte ID", {0xF0, 0x7A, 0x01, 0xF7}, MakerKind::Commercial, "unknown maker 0x7A",
-     "unknown maker 0x7A"},
+    {"unassigned one-byte ID", {0xF0, 0x60, 0x01, 0xF7}, MakerKind::Commercial, "unknown maker 60",
+     "unknown maker 60"},
+    {"one-byte ID no published list has", {0xF0, 0x4A, 0x01, 0xF7}, MakerKind::Commercial, "unknown maker 4A",
+     "unknown maker 4A"},
+    {"Ableton, 00 21 1D", {0xF0, 0x00, 0x21, 0x1D, 0x01, 0xF7}, MakerKind::Commercial, "Ableton", "Ableton"},
+    {"Sonicware, 00 48 04, a block newer than the old table", {0xF0, 0x00, 0x48, 0x04, 0x01, 0xF7},
+     MakerKind::Commercial, "Sonicware Co., Ltd.", "Sonicware Co., Ltd."},
     {"unassigned three-byte ID", {0xF0, 0x00, 0x7F, 0x7F, 0xF7}, MakerKind::Commercial,
      "unknown maker 00 7F 7F", "unknown maker 00 7F 7F"},
     {"three-byte ID cut by F7", {0xF0, 0x00, 0x20, 0xF7}, MakerKind::Commercial, "incomplete maker ID 00 20",
@@ -107,7 +112,9 @@ TEST(MakerTable, EveryLineOfTheDataFileIsOneId) {
     ASSERT_TRUE(in) << "cannot read the table";
     std::string line;
     std::getline(in, line);
-    EXPECT_NE(line.find("MIDI Manufacturers Association"), std::string::npos) << "the first line names the source";
+    EXPECT_NE(line.find("MIDI Association"), std::string::npos) << "the first line names the source";
+    std::getline(in, line);
+    EXPECT_NE(line.find("retrieved"), std::string::npos) << "the second line is the published table's provenance";
     std::set<std::string> ids;
     std::size_t lines = 0;
     while (std::getline(in, line)) {
