@@ -95,7 +95,7 @@ TEST(MakerSummary, NamesTheNewMakersAndCountsUnknownOnesApart) {
     };
     const Case cases[] = {
         {"F0 00 02 10 01 F7 F0 00 21 1A 01 F7 F0 00 48 04 01 F7",
-         "makers: IK Multimedia 1, Meris LLC 1, Sonicware Co., Ltd. 1"},
+         "makers: IK Multimedia 1, Meris 1, Sonicware 1"},
         {"F0 60 01 F7 F0 00 7F 7F 01 F7 F0 00 7F 7F 02 F7", "makers: unknown maker 00 7F 7F: 2, unknown maker 60: 1"},
         {"F0 00 20 F7", "makers: incomplete maker ID 00 20: 1"},
         {"F0 41 10 F7 F0 F7", "makers: Roland 1, no maker ID 1"},

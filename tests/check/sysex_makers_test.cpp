@@ -43,7 +43,7 @@ const MakerCase MakerCases[] = {
      "unknown maker 4A"},
     {"Ableton, 00 21 1D", {0xF0, 0x00, 0x21, 0x1D, 0x01, 0xF7}, MakerKind::Commercial, "Ableton", "Ableton"},
     {"Sonicware, 00 48 04, a block newer than the old table", {0xF0, 0x00, 0x48, 0x04, 0x01, 0xF7},
-     MakerKind::Commercial, "Sonicware Co., Ltd.", "Sonicware Co., Ltd."},
+     MakerKind::Commercial, "Sonicware", "Sonicware"},
     {"unassigned three-byte ID", {0xF0, 0x00, 0x7F, 0x7F, 0xF7}, MakerKind::Commercial,
      "unknown maker 00 7F 7F", "unknown maker 00 7F 7F"},
     {"three-byte ID cut by F7", {0xF0, 0x00, 0x20, 0xF7}, MakerKind::Commercial, "incomplete maker ID 00 20",
@@ -103,6 +103,8 @@ TEST(MakerIds, KeepTheBytesAndTheOfficialName) {
     EXPECT_EQ(m.officialName, "Elektron ESI AB");
     const std::vector<std::uint8_t> roland = {0xF0, 0x41, 0xF7};
     EXPECT_EQ(IdentifyMaker(roland).officialName, "Roland Corporation");
+    const std::vector<std::uint8_t> sonicware = {0xF0, 0x00, 0x48, 0x04, 0xF7};
+    EXPECT_EQ(IdentifyMaker(sonicware).officialName, "Sonicware Co., Ltd.");
 }
 
 // Every data line of the table must be read, and each ID listed once: a
