@@ -1,8 +1,8 @@
 #pragma once
 // Who a sysex message is for: the manufacturer its ID names, after the MIDI
-// Association's table (check/manufacturers.tsv, compiled in),
-// or the non-commercial and universal IDs with the common sub-IDs of the
-// universal messages.
+// Association's table (check/manufacturers.tsv, compiled in), or the
+// non-commercial and universal IDs with the common sub-IDs of the universal
+// messages.
 
 #include <array>
 #include <cstdint>
