@@ -176,13 +176,6 @@ std::optional<std::string> RequestOutput(midi::MidiSystem& system, const midi::P
     return name;
 }
 
-// The byte offset in the dump at which message index begins.
-std::size_t OffsetOf(const std::vector<midi::ReceivedMessage>& messages, std::size_t index) {
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < index; ++i) offset += messages[i].bytes.size();
-    return offset;
-}
-
 // The line for a message that came from inputName without its F7, at
 // offset in the dump.
 std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& message, const std::string& inputName,
@@ -275,13 +268,15 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, const
     const bool timedOut = end == midi::RecordEnd::TimedOut;
     bool whole = !cut && !timedOut && ended.losses.empty();
     midi::Bytes dump;
+    std::size_t lastOffset = 0;
     for (std::size_t i = 0; i < messages.size(); ++i) {
+        lastOffset = dump.size();
         dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
         if (messages[i].complete) continue;
         whole = false;
         // The timeout's own line names the message it cut.
         if (timedOut && ended.open && i + 1 == messages.size()) continue;
-        Report(err, IncompleteLine(i, messages[i], inputName, OffsetOf(messages, i)), {inputName});
+        Report(err, IncompleteLine(i, messages[i], inputName, lastOffset), {inputName});
     }
     const auto kept = KeepRecording(dump, file, err);
     if (!kept) return ExitCode::Problem;
@@ -295,9 +290,7 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, const
         Report(err,
                "Stopped by --timeout after " + received + ", " +
                    Count(static_cast<std::int64_t>(dump.size()), "byte", "bytes") +
-                   (ended.open ? "; the message at offset " + std::to_string(OffsetOf(messages, messages.size() - 1)) +
-                                     " is incomplete"
-                               : "") +
+                   (ended.open ? "; the message at offset " + std::to_string(lastOffset) + " is incomplete" : "") +
                    "; what came is written to " + Shown(*kept),
                {*kept});
     return whole && *kept == file ? ExitCode::Converted : ExitCode::Problem;
