@@ -7,12 +7,12 @@
 # arrived are not those sent.
 #
 #   bench/pace_jack.sh [BUILD_DIR]          (default: build)
-#   RATE=3125 PERIOD=256 DUMP_PAUSE_MS=0 bench/pace_jack.sh
+#   RATE=3125 PERIOD=256 DUMP_PAUSE_MS=0 CASES="single bank dump" bench/pace_jack.sh
 #
 # RATE: --rate (3125); PERIOD: the server's frames a cycle at 48 kHz (256,
 # about 5 ms: the times are those of the cycles); DUMP_PAUSE_MS: --pause-ms
 # of the dump (0; the single message and the bank have one message, whose
-# pause comes after it). Needs jackd and jack_wait (Debian package jackd2),
+# pause comes after it); CASES: which of the three to run. Needs jackd and jack_wait (Debian package jackd2),
 # python3, and the test peer, built with the tests.
 set -euo pipefail
 
@@ -39,7 +39,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; exit 2; }
+jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log" >&2; exit 2; }
 
 python3 - "$work" <<'EOF'
 import sys
@@ -56,7 +56,7 @@ EOF
 failed=0
 printf '%-7s %7s %5s %7s %9s %7s %9s %9s %8s %9s %9s\n' case bytes msgs pause_ms set_B/s got_B/s got/set \
     last_s plan_s last-plan run-plan
-for case in single bank dump; do
+for case in ${CASES:-single bank dump}; do
     pause=100
     [[ $case == dump ]] && pause=$dump_pause
     coproc PEER { exec "$peer" "bench$case" "$work/$case.log"; }
@@ -98,7 +98,9 @@ planned_rate = len(sent) / plan
 print(f"{case:<7} {len(sent):>7} {messages:>5} {pause:>7} {rate:>9} {achieved:>7.0f} {achieved / planned_rate:>9.4f}"
       f" {last:>9.3f} {plan:>8.3f} {(last - plan) * 1000:>+7.1f}ms {(run - run_plan) * 1000:>+7.0f}ms")
 if got != sent:
-    print(f"{case}: {len(got)} bytes arrived, not the {len(sent)} sent", file=sys.stderr)
+    at = next((i for i, (a, b) in enumerate(zip(got, sent)) if a != b), min(len(got), len(sent)))
+    print(f"{case}: {len(got)} bytes arrived, not the {len(sent)} sent; the first difference is at {at}",
+          file=sys.stderr)
     sys.exit(1)
 EOF
 done
