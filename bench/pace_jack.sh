@@ -7,13 +7,15 @@
 # arrived are not those sent.
 #
 #   bench/pace_jack.sh [BUILD_DIR]          (default: build)
-#   RATE=3125 PERIOD=256 DUMP_PAUSE_MS=0 CASES="single bank dump" bench/pace_jack.sh
+#   RATE=3125 PERIOD=1024 DUMP_PAUSE_MS=0 CASES="single bank dump" bench/pace_jack.sh
 #
-# RATE: --rate (3125); PERIOD: the server's frames a cycle at 48 kHz (256,
-# about 5 ms: the times are those of the cycles); DUMP_PAUSE_MS: --pause-ms
-# of the dump (0; the single message and the bank have one message, whose
-# pause comes after it); CASES: which of the three to run. Needs jackd and jack_wait (Debian package jackd2),
-# python3, and the test peer, built with the tests.
+# RATE: --rate (3125); PERIOD: the server's frames a cycle at 48 kHz (1024,
+# about 21 ms: the times are those of the cycles, and a server without
+# real-time priority on a busy machine misses shorter cycles now and then,
+# with their events); DUMP_PAUSE_MS: --pause-ms of the dump (0; the single
+# message and the bank have one message, whose pause comes after it);
+# CASES: which of the three to run. Needs jackd and jack_wait (Debian
+# package jackd2), python3, and the test peer, built with the tests.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +23,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 convert=$build/bin/quorvel-convert
 peer=$(find "$build" -name quorvel-jack-peer -type f -perm -u+x | head -n 1)
 rate=${RATE:-3125}
-period=${PERIOD:-256}
+period=${PERIOD:-1024}
 dump_pause=${DUMP_PAUSE_MS:-0}
 for tool in jackd jack_wait python3; do
     command -v "$tool" >/dev/null || { echo "pace_jack.sh: $tool is not installed" >&2; exit 2; }
