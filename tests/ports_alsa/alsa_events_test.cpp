@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct AddressCase {
     int client;
     int port;
 };
+
+// Named after its label, so that test names stay the same from build to build.
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.label; }
 
 class AlsaAddress : public ::testing::TestWithParam<AddressCase> {};
 
