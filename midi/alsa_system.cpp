@@ -205,9 +205,11 @@ public:
     }
 
 private:
-    // Hands what is buffered to the kernel. A destination whose input is
-    // full refuses the event; it is offered again until it takes it or the
-    // stall limit passes, so that a full pool waits rather than loses.
+    // Hands what is buffered to the kernel, waiting while our own pool is
+    // full (the client blocks). A program's port whose input pool is full
+    // refuses the event, which is then offered again until it is taken or
+    // the stall limit passes; a kernel client (Midi Through, VirMIDI)
+    // passes events on without telling, so only the pace keeps those whole.
     int Drain() {
         const auto deadline = std::chrono::steady_clock::now() + StallLimit;
         while (true) {
