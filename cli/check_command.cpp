@@ -15,6 +15,7 @@ namespace {
 nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& report) {
     nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
                                 {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
+    if (report.riffSmfOffset >= 0) file["riff_smf_offset"] = report.riffSmfOffset;
     if (report.form == SourceForm::MidiFile) file["split"] = report.split;
     if (report.sysexEvents >= 0) file["sysex_events"] = report.sysexEvents;
     file["makers"] = nlohmann::ordered_json::object();
