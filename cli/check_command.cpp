@@ -60,7 +60,9 @@ void CheckOutput::Report(const std::string& name, const CheckReport& report) {
         document_->files.push_back(ReportJson(name, report));
         return;
     }
-    for (const std::string& line : FormatCheckReport(name, report)) out_ << EscapeControls(line) << '\n';
+    // A malformed pair quotes the file's bytes: those that are no UTF-8 are
+    // escaped, the name's are not.
+    for (const std::string& line : FormatCheckReport(name, report)) out_ << MessageTextLine(line, {name}) << '\n';
 }
 
 void CheckOutput::NotRead(const std::string& name, const std::string& error) {

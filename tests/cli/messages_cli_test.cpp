@@ -52,6 +52,14 @@ TEST(CliMessages, ADumpReadAsTextPrintsNoRawByteAndAHint) {
                          "not converted: " + (dir / "dump.syx") + "\n");
 }
 
+TEST(CliMessages, TheCheckOfADumpAsTextEscapesThePairButNotTheName) {
+    TempDir dir;
+    const std::string name = "dump\xE9.syx";
+    WriteBytes(dir / name, Hex("F0 41 10 42 12 40 00 7F 00 41 F7"));
+    const CommandResult r = RunCli("--check -t text-to-sysex " + ShellQuote(name), dir.path().string());
+    EXPECT_EQ(r.out, name + ": hex text, 0 messages\n  line 1, column 1: '0x\\xF0A' is not a valid integer value\n");
+}
+
 TEST(CliMessages, AMidiFileReadAsTextGetsTheHintAfterTheMessage) {
     TempDir dir;
     const Bytes smf = SmallSmf();
