@@ -8,10 +8,8 @@
 
 #include "bytes/byte_io.h"
 #include "check/check_parts.h"
-#include "convert/byte_buffer.h"
 #include "convert/content_form.h"
 #include "convert/silent_host.h"
-#include "convert/text_encoding.h"
 
 namespace quorvel {
 namespace {
