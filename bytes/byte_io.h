@@ -111,6 +111,15 @@ inline bool ReadBigEndian32(const std::uint8_t* bytes, std::int64_t pos, std::in
     return true;
 }
 
+// A little-endian 32-bit number, as the chunk lengths of a RIFF file are
+// written; checked as the big-endian reads are.
+inline bool ReadLittleEndian32(const std::uint8_t* bytes, std::int64_t pos, std::int64_t end, std::uint32_t& value) {
+    if (pos < 0 || end - pos < 4) return false;
+    value = (static_cast<std::uint32_t>(bytes[pos + 3]) << 24) | (static_cast<std::uint32_t>(bytes[pos + 2]) << 16) |
+            (static_cast<std::uint32_t>(bytes[pos + 1]) << 8) | bytes[pos];
+    return true;
+}
+
 // Writes the low 32 bits of value big-endian into out[0..3].
 inline void WriteBigEndian32(std::uint64_t value, std::uint8_t* out) {
     out[0] = static_cast<std::uint8_t>(value >> 24);

@@ -9,41 +9,19 @@
 #include "bytes/byte_io.h"
 #include "check/check_parts.h"
 #include "check/sysex_makers.h"
-#include "convert/byte_buffer.h"
+#include "convert/content_form.h"
 #include "convert/silent_host.h"
-#include "convert/text_encoding.h"
 
 namespace quorvel {
 namespace {
 
-bool IsTextByte(std::uint8_t c) {
-    // Tab, line feed, form feed and carriage return; bytes from 80 on may be
-    // letters of a comment in any encoding.
-    return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-// Whether the characters are all text, taken as Text to Sysex decodes them:
-// a UTF-16 text by its characters, in pieces, so the input is not held twice.
-bool IsText(std::span<const std::uint8_t> bytes) {
-    constexpr std::int64_t Piece = 64 * 1024;
-    const std::int64_t size = LengthOf(bytes);
-    ByteBuffer text;
-    text.Allocate(TextDecoder::MaxDecodedSize(std::min(Piece, size)));
-    TextDecoder decoder;
-    std::int64_t at = 0;
-    do {
-        const std::int64_t count = std::min(Piece, size - at);
-        CopyBytes(text.data(), bytes.data() + at, count);
-        at += count;
-        const std::int64_t decoded = decoder.Decode(text.data(), count, at == size);
-        if (!std::all_of(text.data(), text.data() + decoded, IsTextByte)) return false;
-    } while (at < size);
-    return true;
-}
-
 // "NAME: FORM, N messages, ..." with what the form has to tell.
 std::string SummaryLine(std::string_view name, const CheckReport& report) {
-    std::string summary = std::string(name) + ": " + std::string(FormName(report.form));
+    std::string summary = std::string(name) + ": ";
+    if (report.riffSmfOffset >= 0)
+        summary += "RIFF MIDI file (RMID) holding a Standard MIDI File at offset " + std::to_string(report.riffSmfOffset);
+    else
+        summary += FormName(report.form);
     if (!report.form) return summary;
     summary += ", " + CountOf(report.messages, "message", "messages");
     if (report.messages > 0) {
@@ -90,13 +68,7 @@ std::int64_t CheckReport::ProblemCount() const {
     return n;
 }
 
-CheckForm DetectForm(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= MidiHeaderTag.size() && std::equal(MidiHeaderTag.begin(), MidiHeaderTag.end(), bytes.begin()))
-        return SourceForm::MidiFile;
-    if (!bytes.empty() && bytes[0] == SysexStartByte) return SourceForm::SysexDump;
-    if (IsText(bytes)) return SourceForm::HexText;
-    return std::nullopt;
-}
+CheckForm DetectForm(std::span<const std::uint8_t> bytes) { return FormOfContent(bytes); }
 
 std::string_view ProblemKindName(CheckProblemKind kind) {
     switch (kind) {
@@ -134,7 +106,16 @@ CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<
     } else {
         switch (*report.form) {
             case SourceForm::MidiFile:
+                // A RIFF MIDI file is converted as the file inside it, so
+                // that file is what is checked, once.
+                job.TakeSmfOutOfRiff();
                 CheckSmfScan(job, name, report, findings);
+                // Without the tag the scan never ran: there is no MIDI file
+                // whose messages the summary could count.
+                if (job.HeaderTag != MidiHeaderTag)
+                    report.form = std::nullopt;
+                else
+                    report.riffSmfOffset = job.RiffSmfOffset;
                 break;
             case SourceForm::SysexDump:
                 CheckDumpBytes(job.InBuf.data(), job.InLen, report, findings, false);

@@ -63,6 +63,9 @@ struct CheckReport {
     std::int64_t split = 0;     // MIDI files: messages joined from continuation packets
     std::int64_t sysexEvents = -1;  // MIDI files: sysex events a MIDI reader finds in the file (-1: not read)
     std::int64_t sysexEventsNotExtracted = 0;  // of those, the ones the conversion leaves out
+    // A RIFF MIDI file (RMID): where the Standard MIDI File that was checked
+    // begins in it, the offsets of the problems being that file's; -1 otherwise.
+    std::int64_t riffSmfOffset = -1;
     // Messages by their maker ("Roland", ...), and of a MIDI file also the
     // sysex events the conversion leaves out; so are the checksums below.
     std::map<std::string, std::int64_t> makers;
@@ -77,8 +80,8 @@ struct CheckReport {
     std::int64_t ProblemCount() const;
 };
 
-// The form of an input by its content: "MThd" at offset 0 is a MIDI file, a
-// first byte F0 a sysex dump, bytes that are all text characters hex text
+// The form of an input by its content: "MThd" at offset 0 or a RIFF MIDI
+// file is a MIDI file, a first byte F0 a sysex dump, bytes that are all text characters hex text
 // (a text with a UTF-16 byte-order mark by its characters, as the
 // conversion decodes it).
 CheckForm DetectForm(std::span<const std::uint8_t> bytes);

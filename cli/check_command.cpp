@@ -15,6 +15,7 @@ namespace {
 nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& report) {
     nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
                                 {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
+    if (report.riffSmfOffset >= 0) file["riff_smf_offset"] = report.riffSmfOffset;
     if (report.form == SourceForm::MidiFile) file["split"] = report.split;
     if (report.sysexEvents >= 0) file["sysex_events"] = report.sysexEvents;
     file["makers"] = nlohmann::ordered_json::object();
@@ -59,7 +60,9 @@ void CheckOutput::Report(const std::string& name, const CheckReport& report) {
         document_->files.push_back(ReportJson(name, report));
         return;
     }
-    for (const std::string& line : FormatCheckReport(name, report)) out_ << EscapeControls(line) << '\n';
+    // A malformed pair quotes the file's bytes: those that are no UTF-8 are
+    // escaped, the name's are not.
+    for (const std::string& line : FormatCheckReport(name, report)) out_ << MessageTextLine(line, {name}) << '\n';
 }
 
 void CheckOutput::NotRead(const std::string& name, const std::string& error) {

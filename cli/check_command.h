@@ -22,7 +22,8 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
 
 // The reports of a run as they go to out: as text, each line with its
 // control characters escaped as in the messages on stderr (a name or a text
-// taken from a file can neither start a line nor drive the terminal), or as
+// taken from a file can neither start a line nor drive the terminal), and
+// outside the file's name the bytes that are no UTF-8 as well, or as
 // one JSON document, written whole by Finish.
 class CheckOutput {
 public:

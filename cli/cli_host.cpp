@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/message_text.h"
+#include "convert/hex_text_reader.h"
 #include "platform/exceptions.h"
 
 namespace quorvel {
@@ -38,7 +39,28 @@ void CliHost::FileStarted(std::int64_t index, const std::string& input, const st
 }
 
 void CliHost::FileEnded(std::int64_t index) {
-    if (index == current_) currentEnded_ = true;
+    if (index != current_) return;
+    currentEnded_ = true;
+    PrintHint();
+}
+
+void CliHost::ShowTypeHint(std::int64_t index, const WrongTypeHint& hint) {
+    if (index != current_) return;
+    const std::string name = std::filesystem::path(input_).filename().string();
+    hint_ = "hint: " + EscapeControls(name) + " looks like " + std::string(FormPhrase(hint.seen)) +
+            "; did you mean --type " + std::string(Row(hint.suggested).cliName) + "?";
+}
+
+void CliHost::PrintHint() {
+    if (hint_.empty()) return;
+    PrintLine(hint_);
+    hint_.clear();
+    err_.flush();
+}
+
+std::vector<std::string> CliHost::TurnNames() const {
+    if (current_ < 0 || currentEnded_) return {};
+    return {input_, output_, std::filesystem::path(input_).filename().string()};
 }
 
 void CliHost::PrintLine(const std::string& escaped) {
@@ -49,12 +71,11 @@ void CliHost::Report(const std::string& text, bool hasLines) {
     sawProblem_ = true;
     const bool inTurn = current_ >= 0 && !currentEnded_;
     const std::string name = std::filesystem::path(input_).filename().string();
-    std::vector<std::string> names;
-    if (inTurn) names = {input_, output_, name};
+    const std::vector<std::string> names = TurnNames();
     if (hasLines) {
-        for (const std::string& line : MessageLines(text, names)) PrintLine(line);
+        for (const std::string& line : MessageTextLines(text, names)) PrintLine(line);
     } else {
-        PrintLine(EscapeControls(text));
+        PrintLine(MessageTextLine(text, names));
     }
     const auto named = [&](const std::string& n) { return !n.empty() && text.find(n) != std::string::npos; };
     if (inTurn && !named(input_) && !named(output_) && !named(name))
@@ -73,9 +94,13 @@ void CliHost::ShowErrorBox(const std::string& text, const std::string& detail) {
 bool CliHost::Run(const std::function<void()>& batch) {
     try {
         batch();
+    } catch (const EBadPairError& e) {
+        // Its place stands on a line of its own.
+        Report(e.Message(), true);
     } catch (...) {
         ReportException(CurrentExceptionMessage());
     }
+    PrintHint();
     FinishRun();
     return !SawProblem();
 }

@@ -38,6 +38,9 @@ public:
     void ShowErrorBox(const std::string& text, const std::string& detail) override;
     void FileStarted(std::int64_t index, const std::string& input, const std::string& output) override;
     void FileEnded(std::int64_t index) override;
+    // Printed after the file's own messages, once its turn is over or an
+    // exception has ended it; no problem of the run.
+    void ShowTypeHint(std::int64_t index, const WrongTypeHint& hint) override;
 
     // Prints the message of an exception that ended the run; its line breaks
     // are escaped, since it has no lines of its own.
@@ -56,6 +59,9 @@ private:
     // that names no file of the current turn is followed by a line naming it.
     void Report(const std::string& text, bool hasLines);
     void PrintLine(const std::string& escaped);
+    // The names of the current turn, as a message may quote them.
+    std::vector<std::string> TurnNames() const;
+    void PrintHint();
 
     int type_;
     std::string inputDir_;
@@ -69,6 +75,7 @@ private:
     bool currentEnded_ = false;
     std::string input_;
     std::string output_;
+    std::string hint_;  // the current turn's hint line, not yet printed
 };
 
 }  // namespace quorvel

@@ -20,4 +20,12 @@ std::string EscapeControls(std::string_view text);
 // paths the message may quote) it is escaped like any other control byte.
 std::vector<std::string> MessageLines(std::string_view text, const std::vector<std::string>& names);
 
+// The same lines, and outside the names every byte of 80 and above that is
+// no part of a UTF-8 character escaped as \xHH too (a pair of a file's
+// bytes quoted in a message); names keep their bytes.
+std::vector<std::string> MessageTextLines(std::string_view text, const std::vector<std::string>& names);
+// A message that has no lines of its own, on one line: every line break
+// escaped, and bytes as MessageTextLines escapes them.
+std::string MessageTextLine(std::string_view text, const std::vector<std::string>& names);
+
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/content_form.h"
 #include "platform/open_dialog.h"
 
 namespace quorvel {
@@ -32,6 +33,11 @@ public:
     // follows these; the window needs neither.
     virtual void FileStarted(std::int64_t /*index*/, const std::string& /*input*/, const std::string& /*output*/) {}
     virtual void FileEnded(std::int64_t /*index*/) {}
+    // The content of files[index] plainly is another form than its type
+    // reads; the file was converted as its type all the same. Told once the
+    // conversion has read the input, before the file's turn ends, also when
+    // an exception ends it.
+    virtual void ShowTypeHint(std::int64_t /*index*/, const WrongTypeHint& /*hint*/) {}
 };
 
 }  // namespace quorvel

@@ -68,6 +68,7 @@ BatchFile ConversionJob::Describe(const std::string& path, int typeIndex) const 
 
 void ConversionJob::StartTurn(std::int64_t index, const std::string& path, const std::string& outputName) {
     FileName = NameWithoutFolder(path);
+    turn_ = index;
     host_.SetCaption(BaseCaption + " - Reading " + FileName);
     host_.FileStarted(index, path, outputName);
 }
@@ -75,6 +76,7 @@ void ConversionJob::StartTurn(std::int64_t index, const std::string& path, const
 bool ConversionJob::ConvertTurn(std::int64_t index, const ConversionTypeRow* type, InputSource& input,
                                 OutputTarget& output, const std::function<bool(bool produced)>& commit) {
     const FileTurnEnd turnEnd{*this};
+    turnRunning_ = true;
     outputCommitted_ = false;
     // With no type selected no converter runs, and the empty output is
     // still written, as it would be without the type's extension.
@@ -174,6 +176,9 @@ std::string ConversionJob::RefuseOutput(const BatchFile& file,
 
 bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& input, OutputTarget* output) {
     HeaderTag.clear();
+    TypeHint.reset();
+    // A text only matters to the types that read no text.
+    ContentForm content(type.source != SourceForm::HexText);
     // A stream read in pieces is read until a read comes short; its size is
     // known only then.
     const bool untilEnd = input.Streamed() && !type.readWhole;
@@ -184,6 +189,7 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
         // A converter would judge the part that came and could blame the
         // file for what the read lost.
         if (!input.ReadError().empty()) return false;
+        content.Feed(InBuf.data(), InLen);
     } else {
         InBuf.Release();  // the input is never whole in memory
         InLen = 0;
@@ -205,9 +211,26 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
             if (sized) job.FileSize = pieces.ReadSoFar();
         }
     } const counted{*this, pieces, !type.readWhole, untilEnd};
-    const bool produced = type.convert(*this, pieces);
+    pieces.Watch(&content);
+    bool produced = false;
+    try {
+        produced = type.convert(*this, pieces);
+    } catch (...) {
+        // A malformed pair may be the sign that the file is no text at all.
+        NoteTypeHint(type, content);
+        throw;
+    }
+    NoteTypeHint(type, content);
     Out.Finish();
     return produced;
+}
+
+void ConversionJob::NoteTypeHint(const ConversionTypeRow& type, ContentForm& content) {
+    std::optional<SourceForm> seen = content.Form();
+    // A file of blanks is no more text than it is anything else.
+    if (seen == SourceForm::HexText && !content.SawNonBlank()) seen.reset();
+    TypeHint = HintForType(type.type, seen);
+    if (TypeHint && turnRunning_) host_.ShowTypeHint(turn_, *TypeHint);
 }
 
 void ConversionJob::ReadWholeInput(InputSource& input) {
@@ -220,6 +243,11 @@ void ConversionJob::ReadWholeInput(InputSource& input) {
         InLen = input.Read(InBuf.data(), FileSize);
     }
     input.Close();
+    RiffSmfOffset = -1;
+    SetHeaderTag();
+}
+
+void ConversionJob::SetHeaderTag() {
     HeaderTag.clear();
     if (InLen >= HeaderPeekMinimum) HeaderTag.assign(reinterpret_cast<const char*>(InBuf.data()), 4);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
                                  // an input read whole)
     std::string BaseCaption;     // caption of the selected conversion type
     std::string ErrorText;       // text of the last error box of the run
+    // The hint for the last file converted whose content is plainly not
+    // what its type reads; nothing for one that is.
+    std::optional<WrongTypeHint> TypeHint;
 
     // Appends to the output, and hands it to the output's file as it fills.
     OutputSink Out{OutBuf, OutLen};
@@ -136,6 +140,13 @@ public:
     std::int64_t MetaLength = 0;   // length of the meta event being stepped over
     std::int64_t MetaDataPos = 0;  // position of that meta event's first data byte
 
+    // Where the Standard MIDI File inside a RIFF MIDI file (RMID) began in
+    // the input read whole; -1 for any other input.
+    std::int64_t RiffSmfOffset = -1;
+    // When the input read whole is a RIFF MIDI file, puts the Standard MIDI
+    // File of its data chunk in the file's place (InBuf from 0, InLen,
+    // HeaderTag) and sets RiffSmfOffset; any other input stays as read.
+    void TakeSmfOutOfRiff();
     // True when HeaderTag is "MThd"; otherwise shows the error box that says
     // the file is not a Standard MIDI File.
     bool IsStandardMidiFile();
@@ -181,6 +192,10 @@ private:
                    const std::function<std::int64_t()>& eventBytes);
 
     void ReadStreamWhole(InputSource& input);
+    // TypeHint from what the conversion read, and the host told of it.
+    void NoteTypeHint(const ConversionTypeRow& type, ContentForm& content);
+    // HeaderTag from the first bytes of InBuf.
+    void SetHeaderTag();
     // A file's turn: FileName, the reading caption and the host told.
     void StartTurn(std::int64_t index, const std::string& path, const std::string& outputName);
     // The rest of the turn from the open input: the conversion, the
@@ -200,12 +215,17 @@ private:
     struct FileTurnEnd {
         ConversionJob& job;
         ~FileTurnEnd() {
+            job.turnRunning_ = false;
             job.Out.Start(nullptr);
             job.ReleaseBuffers();
         }
     };
 
     BatchHost& host_;
+    // The index the host knows the current file by.
+    std::int64_t turn_ = 0;
+    // True while a file's turn converts it: its messages then name the file.
+    bool turnRunning_ = false;
     // False when the last quantity read ran into the end of the data.
     bool quantityComplete_ = true;
     // True when WriteOutputFile put the current file's output in place.

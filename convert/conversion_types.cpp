@@ -9,6 +9,7 @@ namespace quorvel {
 namespace {
 
 bool MidiToSysex(ConversionJob& job, PieceReader&) {
+    job.TakeSmfOutOfRiff();
     if (!job.IsStandardMidiFile()) return false;
     job.SkipToFirstSysex();
     job.ExtractSysexFromSmf();

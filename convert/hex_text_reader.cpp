@@ -38,13 +38,24 @@ int PairValue(const char* pair) {
     return (high | low) >= 0 ? high << 4 | low : -1;
 }
 
-// A pair that is not two hex digits goes through the text-to-integer
-// conversion, upper-cased, so that the error raised is that conversion's:
-// after "0x" it takes only hex digits, so it always raises.
-[[noreturn]] void RaiseBadPair(const char* pair) {
+// The conversion's message for a pair that is not two hex digits: the pair
+// goes through the text-to-integer conversion, upper-cased, so that the words
+// are that conversion's. After "0x" it takes only hex digits, so it always fails.
+std::string BadPairMessage(const char* pair) {
     const std::string text = std::string(HexPrefix) + UpperCase(std::string_view(pair, 2));
-    StrToInt(text);
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    try {
+        StrToInt(text);
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return "'" + text + "' is not a valid integer value";
+}
+
+std::string WithPlace(const std::string& message, const std::string& fileName, std::int64_t line,
+                      std::int64_t column) {
+    if (fileName.empty()) return message;
+    return EscapeBytesNotUtf8(message) + "\nin " + fileName + ", line " + std::to_string(line) + ", column " +
+           std::to_string(column);
 }
 
 // Where the first comment marker is, or the text's length. One search per
@@ -88,6 +99,17 @@ std::int64_t HoldLineRest(std::uint8_t* text, std::int64_t from, std::int64_t co
 }
 
 }  // namespace
+
+EBadPairError::EBadPairError(const std::string& converterMessage, const std::string& fileName, std::int64_t line,
+                             std::int64_t column)
+    : EConvertError(WithPlace(converterMessage, fileName, line, column)),
+      converterMessage_(converterMessage),
+      line_(line),
+      column_(column) {}
+
+void HexTextReader::RaiseBadPair(const char* pair) const {
+    throw EBadPairError(BadPairMessage(pair), fileName_, placeLine_, columnAt_ + (pair - columnFrom_));
+}
 
 // One walk of the pair loop over a text.
 struct HexTextReader::PairWalk {
@@ -134,19 +156,29 @@ void HexTextReader::Feed(std::int64_t count, bool atEnd) {
 
     // The first line may be the end of a line begun in an earlier piece.
     LineSplitter lines(TextView(text, whole));
+    std::int64_t column = heldColumn_;
     for (std::string_view line; lines.Next(line); lineStart_ = {}) {
         ++lines_;
         if (watch_) (*watch_)(lines_, line, out_.Length());
+        PlacePairs(lines_, line.data(), column);
+        column = 1;
         ParseLineEnd(line);
     }
+    if (whole > 0) heldColumn_ = 1;
     textSize_ = size;
 
     // What is left has no line break, but for a CR at its very end.
     const std::int64_t left = size - whole;
     if (left >= PieceReader::Piece) {
         const std::int64_t open = text[size - 1] == '\r' ? left - 1 : left;
+        PlacePairs(lines_ + 1, text + whole, heldColumn_);
         const std::int64_t parsed = ParseLineStart(TextView(text + whole, open));
         held_ = HoldLineRest(text_.data(), whole + parsed, left - parsed, open - parsed);
+        // What is held first is the rest of a pair, where it stood; with
+        // nothing of a pair held, only blanks went, and the next piece goes
+        // on after them.
+        const bool pairHeld = held_ > 0 && !IsBlank(static_cast<char>(text_[0]));
+        heldColumn_ += pairHeld ? parsed : open;
     } else {
         if (whole > 0) MoveBytes(text_.data(), text_.data() + whole, left);
         held_ = left;

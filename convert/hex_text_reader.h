@@ -9,11 +9,34 @@
 #include <functional>
 #include <string_view>
 
+#include <string>
+
 #include "convert/byte_buffer.h"
 #include "convert/output_sink.h"
 #include "convert/text_encoding.h"
+#include "platform/exceptions.h"
 
 namespace quorvel {
+
+// A malformed pair: the text-to-integer conversion's own message, "'0xG1' is
+// not a valid integer value", and where the pair stands. When the reader
+// knows the file's name, the message goes on with the place on a line of its
+// own, "in patch.txt, line 2, column 7", and bytes of the pair that are no
+// UTF-8 shown as \xHH, so that a box or terminal can show them.
+class EBadPairError : public EConvertError {
+public:
+    EBadPairError(const std::string& converterMessage, const std::string& fileName, std::int64_t line,
+                  std::int64_t column);
+    // The conversion's message alone, bytes as they are.
+    const std::string& ConverterMessage() const { return converterMessage_; }
+    std::int64_t Line() const { return line_; }      // from 1
+    std::int64_t Column() const { return column_; }  // from 1, in bytes of the line as decoded, as --check counts
+
+private:
+    std::string converterMessage_;
+    std::int64_t line_;
+    std::int64_t column_;
+};
 
 class HexTextReader {
 public:
@@ -26,9 +49,12 @@ public:
     // Where the next count bytes of the file go, with room to decode them.
     std::uint8_t* Room(std::int64_t count);
     // Parses the count bytes put at Room; atEnd: no more text follows.
-    // Throws EConvertError at a malformed pair, with what was parsed before
+    // Throws EBadPairError at a malformed pair, with what was parsed before
     // it in the output.
     void Feed(std::int64_t count, bool atEnd);
+    // The name of the file the text comes from, for the place in a malformed
+    // pair's message; without one the message is the conversion's alone.
+    void NamePlaces(std::string fileName) { fileName_ = std::move(fileName); }
 
     // Told of each line as it is parsed, with its number (from 1) and the
     // output's length before it; lines are whole when the text comes in one
@@ -51,6 +77,12 @@ private:
     // Parses the pairs of one slice of the output's room; false when the
     // walk ended at a comment.
     bool ParseSlice(PairWalk& walk, bool firstPairHere, bool& commented);
+    [[noreturn]] void RaiseBadPair(const char* pair) const;
+    void PlacePairs(std::int64_t line, const char* from, std::int64_t column) {
+        placeLine_ = line;
+        columnFrom_ = from;
+        columnAt_ = column;
+    }
 
     ByteBuffer ownText_;
     ByteBuffer& text_;
@@ -60,6 +92,15 @@ private:
     LineStart lineStart_;
     const LineWatch* watch_ = nullptr;
     std::int64_t lines_ = 0;
+    // The place of the pairs being parsed: their line's number, and the
+    // column of the character at columnFrom_ in the buffer.
+    std::int64_t placeLine_ = 0;
+    const char* columnFrom_ = nullptr;
+    std::int64_t columnAt_ = 1;
+    // The column of the first character at the front of the buffer, when
+    // that character continues a line begun in an earlier piece.
+    std::int64_t heldColumn_ = 1;
+    std::string fileName_;
     std::int64_t textSize_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "convert/input_source.h"
 
+#include "convert/content_form.h"
+
 namespace quorvel {
 
 std::int64_t InputSource::Size() {
@@ -25,6 +27,7 @@ std::int64_t PieceReader::Read(std::uint8_t* to) {
     const std::int64_t got = want > 0 ? input_.Read(to, want) : 0;
     read_ += got;
     if (got < want) ended_ = true;
+    if (watch_) watch_->Feed(to, got);
     return got;
 }
 

@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+class ContentForm;
+
 class InputSource {
 public:
     explicit InputSource(ReadOnlyFile& file) : file_(&file), streamed_(file.Streamed()) {}
@@ -66,6 +68,8 @@ public:
     bool AtEnd() const { return ended_ || read_ >= size_; }
     // Bytes read so far: a stream's size once AtEnd().
     std::int64_t ReadSoFar() const { return read_; }
+    // Every piece read from now on is also told to form (nullptr: none).
+    void Watch(ContentForm* form) { watch_ = form; }
 
 private:
     InputSource& input_;
@@ -73,6 +77,7 @@ private:
     std::int64_t read_ = 0;
     bool ended_ = false;
     ByteBuffer piece_;
+    ContentForm* watch_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
+#include "convert/riff_midi.h"
 
 namespace quorvel {
 namespace {
@@ -32,6 +33,17 @@ void Observe(SmfScanObserver* watch, SmfScanPoint point, std::int64_t pos, std::
 }
 
 }  // namespace
+
+void ConversionJob::TakeSmfOutOfRiff() {
+    const auto inside = FindRiffMidiData(std::span<const std::uint8_t>(InBuf.data(), ByteCount(InLen)));
+    if (!inside) return;
+    // Moved, not viewed where it lies: the scan then sees exactly the bytes
+    // of the file on its own, offsets and all.
+    MoveBytes(InBuf.data(), InBuf.data() + inside->offset, inside->length);
+    InLen = inside->length;
+    RiffSmfOffset = inside->offset;
+    SetHeaderTag();
+}
 
 bool ConversionJob::IsStandardMidiFile() {
     if (HeaderTag == MidiHeaderTag) return true;

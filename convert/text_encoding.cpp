@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bytes/byte_io.h"
+
 namespace quorvel {
 namespace {
 
@@ -106,6 +108,55 @@ std::string DecodeText(std::string_view bytes) {
     TextDecoder decoder;
     text.resize(ByteCount(decoder.Decode(reinterpret_cast<std::uint8_t*>(text.data()), count, true)));
     return text;
+}
+
+std::int64_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::int64_t length = 0;
+    // The second byte's range carries the rules against overlong forms,
+    // surrogates and values past U+10FFFF.
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < static_cast<std::size_t>(length)) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::int64_t k = 2; k < length; ++k) {
+        const std::uint8_t next = byte(at + static_cast<std::size_t>(k));
+        if (next < 0x80 || next > 0xBF) return 0;
+    }
+    return length;
+}
+
+std::string EscapeBytesNotUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::int64_t length = Utf8CharacterLength(text, i);
+        if (length > 0) {
+            out.append(text.substr(i, static_cast<std::size_t>(length)));
+            i += static_cast<std::size_t>(length);
+            continue;
+        }
+        char digits[2];
+        WriteHexByte(static_cast<std::uint8_t>(text[i]), digits);
+        out += "\\x";
+        out.append(digits, 2);
+        ++i;
+    }
+    return out;
 }
 
 }  // namespace quorvel

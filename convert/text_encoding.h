@@ -40,4 +40,14 @@ private:
 // A whole file's bytes as the decoder gives them.
 std::string DecodeText(std::string_view bytes);
 
+// How many bytes the UTF-8 character starting at text[at] takes: 1 for a
+// byte below 80, 2 to 4 for a well-formed sequence (no overlong form, no
+// surrogate, nothing past U+10FFFF), 0 when the byte starts none.
+std::int64_t Utf8CharacterLength(std::string_view text, std::size_t at);
+
+// The text with every byte of 80 and above that is no part of a UTF-8
+// character written as \xHH (uppercase digits); the rest as it is. A
+// message quoting a file's bytes then shows them on any terminal or box.
+std::string EscapeBytesNotUtf8(std::string_view text);
+
 }  // namespace quorvel

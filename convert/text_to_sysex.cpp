@@ -10,6 +10,7 @@ void ConversionJob::ParseHexText(PieceReader& input) { ParseHexTextInto(input, O
 
 void ConversionJob::ParseHexTextInto(PieceReader& input, OutputSink& out) {
     HexTextReader reader(out);
+    if (turnRunning_) reader.NamePlaces(FileName);
     do {
         const std::int64_t got = input.Read(reader.Room(input.NextSize()));
         reader.Feed(got, input.AtEnd());

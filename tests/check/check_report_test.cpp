@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SplitMessage", Smf("00 F0 03 43 10 4C 10 F7 02 00 F7 00 FF 2F 00"), {},
                   "x: MIDI file, 1 message, 6 bytes, smallest 6, largest 6, 1 split over continuation packets, 1 sysex event in the file; makers: Yamaha 1\n"},
         CheckCase{"NotAMidiFile", Dump("F0 43 10 4C 00 00 7E F7 F0 43 10 4C 00 F7"), ctMidiToSysex,
-                  "x: MIDI file, 0 messages, 0 split over continuation packets\n"
+                  "x: unknown form\n"
                   "  File x is NOT a Standard Midi File.\n"},
         // The block F0 02 43 10 has no F7; the note-on that follows (00 90 3C 40) is read as its packet.
         CheckCase{"ContinuationThatIsNone", Smf("00 F0 02 43 10 00 90 01 F7 00 FF 2F 00"), {},

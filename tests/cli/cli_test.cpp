@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "quorvel-convert: Failed to Open File to write\nquorvel-convert: {dir}/nowhere/ok.MID\n"
                     "quorvel-convert: No such file or directory\n"},
         FailureCase{"NotMidi", "-t midi-to-sysex ok.syx", 1,
-                    "quorvel-convert: File ok.syx is NOT a Standard Midi File.\n"},
+                    "quorvel-convert: File ok.syx is NOT a Standard Midi File.\n"
+                    "quorvel-convert: hint: ok.syx looks like a sysex dump; did you mean --type sysex-to-midi?\n"},
         FailureCase{"UnknownType", "-t midi-to-wav ok.syx", 2, "unknown conversion type 'midi-to-wav'"},
         FailureCase{"NoType", "ok.syx", 2, "--type is required"},
         FailureCase{"EmptyOutputFolder", "-t 1 -o '' ok.syx", 2,

@@ -46,7 +46,7 @@ TEST(CliHexText, MalformedPairPrintsTheMessageAndStopsTheBatch) {
               "quorvel-convert: Text to Sysex - Finished! \n"
               "quorvel-convert: Text to Sysex - Reading b.txt\n"
               "quorvel-convert: '0xG1' is not a valid integer value\n"
-              "quorvel-convert: while converting " + (dir / "b.txt") + "\n"
+              "quorvel-convert: in b.txt, line 1, column 4\n"
               "quorvel-convert: not converted: " + (dir / "b.txt") + ", " + (dir / "c.txt") + "\n");
     EXPECT_TRUE(fs::exists(dir / "a.SYX"));
     EXPECT_FALSE(fs::exists(dir / "b.SYX"));

@@ -159,8 +159,8 @@ TEST(ControlCharacters, ANulInABadPairIsShownWhole) {
     WriteBytes(dir / "n.txt", Bytes{'F', '0', ' ', 'g', 0x00, ' ', 'F', '7'});
     const CommandResult r = RunCli("-t text-to-sysex n.txt", dir.path().string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: '0xG\\0' is not a valid integer value\nquorvel-convert: while converting " +
-                         (dir / "n.txt") + "\nquorvel-convert: not converted: " + (dir / "n.txt") + "\n");
+    EXPECT_EQ(r.err, "quorvel-convert: '0xG\\0' is not a valid integer value\nquorvel-convert: in n.txt, line 1, column 4"
+                     "\nquorvel-convert: not converted: " + (dir / "n.txt") + "\n");
 }
 
 TEST(SameOutputName, SecondFileIsReportedAndTheRunGoesOn) {

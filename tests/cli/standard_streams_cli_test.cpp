@@ -180,14 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
         // not be written at all.
         MessageCase{"MalformedPairFromStdin", "-t text-to-sysex -", "F0 7E ZZ F7\\r\\n", 1,
                     "quorvel-convert: '0xZZ' is not a valid integer value\n"
-                    "quorvel-convert: while converting standard input\n"
+                    "quorvel-convert: in standard input, line 1, column 7\n"
                     "quorvel-convert: not converted: standard input\n"},
         MessageCase{"MalformedPairLate", "-t text-to-midi -", "F0 41 F7\\nF0 4G F7\\n", 1,
                     "quorvel-convert: '0x4G' is not a valid integer value\n"
-                    "quorvel-convert: while converting standard input\n"
+                    "quorvel-convert: in standard input, line 2, column 4\n"
                     "quorvel-convert: not converted: standard input\n"},
         MessageCase{"NotAMidiFileFromStdin", "-t midi-to-sysex - < ok.syx", nullptr, 1,
-                    "quorvel-convert: File standard input is NOT a Standard Midi File.\n"},
+                    "quorvel-convert: File standard input is NOT a Standard Midi File.\n"
+                    "quorvel-convert: hint: standard input looks like a sysex dump; did you mean --type sysex-to-midi?\n"},
         MessageCase{"StdinIsAFolder", "-t sysex-to-midi - < .", nullptr, 1,
                     "quorvel-convert: Cannot read standard input (Is a directory)\n"},
         MessageCase{"MissingFileToStdout", "-t sysex-to-text -o - missing.syx", nullptr, 1,

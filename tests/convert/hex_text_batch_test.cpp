@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "convert/hex_text_reader.h"
 #include "platform/exceptions.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +15,16 @@ namespace quorvel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A malformed pair's message and its place: read in pieces or at once, the
+// conversion must find the same pair at the same line and column. (Only the
+// batch run names the file in the message itself.)
+std::string PairAndPlace(const EConvertError& e) {
+    const auto* pair = dynamic_cast<const EBadPairError*>(&e);
+    if (!pair) return e.Message();
+    return pair->ConverterMessage() + " at line " + std::to_string(pair->Line()) + ", column " +
+           std::to_string(pair->Column());
+}
 
 class HexTextBatch : public ::testing::Test {
 protected:
@@ -38,7 +49,7 @@ protected:
         try {
             ParseInOneFeed(whole.job, text);
         } catch (const EConvertError& e) {
-            expectedError = e.Message();
+            expectedError = PairAndPlace(e);
         }
         const Bytes expected(whole.job.OutBuf.data(), whole.job.OutBuf.data() + whole.job.OutLen);
 
@@ -47,7 +58,7 @@ protected:
         try {
             r.job.bOpenFilesClick();
         } catch (const EConvertError& e) {
-            error = e.Message();
+            error = PairAndPlace(e);
         }
         EXPECT_EQ(error, expectedError) << where;
         if (expectedError.empty()) {
@@ -95,7 +106,7 @@ TEST_F(HexTextBatch, MalformedPairEndsTheRunAfterTheFilesBefore) {
         r.job.bOpenFilesClick();
         FAIL() << "the run ended normally";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'0xZZ' is not a valid integer value");
+        EXPECT_EQ(e.Message(), "'0xZZ' is not a valid integer value\nin b.txt, line 1, column 4");
     }
     EXPECT_EQ(ReadBytes(dir / "out/a.SYX"), Hex("F0 F7"));
     EXPECT_FALSE(fs::exists(dir / "out/b.SYX"));
@@ -191,16 +202,16 @@ TEST_F(HexTextBatch, MalformedPairInALaterPieceRaisesTheSameErrorAndWritesNothin
     try {
         ParseInOneFeed(whole.job, Text(text));
     } catch (const EConvertError& e) {
-        expected = e.Message();
+        expected = PairAndPlace(e);
     }
-    ASSERT_EQ(expected, "'0x4X' is not a valid integer value");
+    ASSERT_EQ(expected.substr(0, expected.find(" at line")), "'0x4X' is not a valid integer value");
 
     FakeRun& r = Prepare(ctTextToSysex, {"t.txt"});
     try {
         r.job.bOpenFilesClick();
         FAIL() << "the run ended normally";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), expected);
+        EXPECT_EQ(PairAndPlace(e), expected);
     }
     EXPECT_TRUE(fs::is_empty(dir / "out"));  // neither an output nor a temporary file
 }

@@ -7,6 +7,7 @@
 
 #include "convert/text_encoding.h"
 #include "platform/exceptions.h"
+#include "convert/hex_text_reader.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,8 +46,9 @@ TEST_P(EncodedText, ConvertsItsCharacters) {
     std::string error;
     try {
         run.job.bOpenFilesClick();
-    } catch (const EConvertError& e) {
-        error = e.Message();
+    } catch (const EBadPairError& e) {
+        // The characters the pair was decoded to, before any escape.
+        error = e.ConverterMessage();
     }
     EXPECT_EQ(error, GetParam().error);
     if (GetParam().error.empty()) {
