@@ -14,6 +14,8 @@ constexpr Duration WaitSlice = milliseconds(50);
 // How often the port's presence is checked: often enough that a send to a
 // port that vanished ends soon, rarely enough to cost nothing.
 constexpr Duration PortCheckInterval = milliseconds(200);
+// The most of a pause that a late end of the piece before it may take.
+constexpr Duration PauseTakenForLateness = milliseconds(5);
 constexpr Duration::rep NanosPerSecond = Duration(seconds(1)).count();
 
 struct Piece {
@@ -124,8 +126,17 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
             done += count;
             state.bytesSent += static_cast<std::int64_t>(count);
             // A cable idles while the program is held up (a busy machine,
-            // a full port): the time lost is not made up beyond a byte.
-            cable = std::max(Plus(cable, CableTime(count, pacing_)), now - CableTime(1, pacing_));
+            // a full port): the time lost is not made up beyond a byte, so
+            // that no piece comes faster than the cable. A piece's last bytes
+            // that came late take a little of the pause after them instead:
+            // wakes a little late at the end of every message would add up
+            // over a dump of thousands, and the synthesizer still gets
+            // nearly all of its pause.
+            const Duration lateAllowed = done == piece.length
+                                             ? std::max(std::min(Pause(pacing_), PauseTakenForLateness),
+                                                        CableTime(1, pacing_))
+                                             : CableTime(1, pacing_);
+            cable = std::max(Plus(cable, CableTime(count, pacing_)), now - lateAllowed);
             if (done == piece.length && piece.offset + piece.length == messages[piece.message].size())
                 ++state.messagesSent;
             state.left = std::max(Plus(Plus(Plus(cable, CableTime(piece.length - done, pacing_)), Pause(pacing_)),

@@ -157,6 +157,27 @@ TEST(Pace, AStallIsMadeUpWithLargerSendsNeverFasterThanTheCable) {
     EXPECT_GE(Ms(port.sent.back().at), 1000.0 - 0.001);
 }
 
+// A busy machine, whose every sleep ends a little late.
+class OversleepingClock : public FakeClock {
+public:
+    void SleepFor(Duration length) override { FakeClock::SleepFor(length + 3ms); }
+};
+
+// The lateness at the end of each message is taken out of the pause after
+// it, so that a dump of many messages keeps its plan.
+TEST(Pace, LateEndsOfManyMessagesDoNotAddUp) {
+    OversleepingClock clock;
+    FakeOutput port(clock);
+    const std::vector<Bytes> messages(200, Message(10));
+    const midi::Pacing pacing{100, 3125, 0};
+    midi::PacedSender(port, clock, pacing).Send(messages, nullptr);
+    ASSERT_EQ(port.sent.size(), messages.size());
+    const Duration planned = midi::PlannedDuration(messages, pacing);
+    EXPECT_LE(Ms(port.sent.back().at), Ms(planned) - 100.0 + 3.0 * 3);
+    for (std::size_t i = 1; i < port.sent.size(); ++i)
+        EXPECT_GE(Ms(port.sent[i].at - port.sent[i - 1].at), 100.0 - 5.0) << "the pause before send " << i;
+}
+
 // A stop flag that is set by the port after a number of sends, as Ctrl-C
 // would be in the middle of a message.
 class StoppingOutput : public FakeOutput {
