@@ -14,12 +14,14 @@
 //   quorvel-alsa-peer stream NAME FILE RATE PIECE [DELAY_MS]
 //     A client NAME with one port, which waits for a subscriber, then after
 //     DELAY_MS sends FILE in sysex events of PIECE bytes at RATE bytes a
-//     second (0: as fast as the sequencer takes them). Prints "subscribed",
-//     then "sent N".
+//     second (0: as fast as it can, counting the events a full input queue
+//     refuses), and stays until the subscriber has gone. Prints "ready",
+//     "subscribed", then "sent N B, D events refused ...".
 //   quorvel-alsa-peer answer NAME DUMP PIECE RATE
 //     A client NAME with one port that is read and written, as a synth's
 //     port is; once a whole sysex message (up to F7) has come in, it sends
-//     DUMP to its subscribers in events of PIECE bytes at RATE, then ends.
+//     DUMP to its subscribers in events of PIECE bytes at RATE, and ends
+//     once the subscriber has gone.
 //     Prints "ready", then "request N" and "sent N".
 // Exit status: 0 when it did its part, 1 otherwise (with the reason).
 
@@ -77,8 +79,9 @@ bool WaitInput(snd_seq_t* seq, int ms) {
 }
 
 // Sends bytes as sysex events of at most piece bytes to the port's
-// subscribers, each when the rate allows the bytes before it.
-bool SendPaced(snd_seq_t* seq, int port, const Bytes& bytes, std::size_t piece, double rate) {
+// subscribers, each when the rate allows the bytes before it. Unpaced, an
+// event a full input queue refuses is counted in dropped, as a flood loses it.
+bool SendPaced(snd_seq_t* seq, int port, const Bytes& bytes, std::size_t piece, double rate, std::size_t& dropped) {
     const double start = Now();
     for (std::size_t offset = 0; offset < bytes.size(); offset += piece) {
         if (rate > 0) {
@@ -94,10 +97,12 @@ bool SendPaced(snd_seq_t* seq, int port, const Bytes& bytes, std::size_t piece, 
         const std::size_t length = std::min(piece, bytes.size() - offset);
         snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(length), const_cast<unsigned char*>(bytes.data() + offset));
         const int sent = snd_seq_event_output_direct(seq, &ev);
-        if (sent < 0) return Fail("sending at byte " + std::to_string(offset), sent) == 0;
+        if (sent == -EAGAIN && rate <= 0) {
+            ++dropped;
+        } else if (sent < 0) {
+            return Fail("sending at byte " + std::to_string(offset), sent) == 0;
+        }
     }
-    // A subscriber reads what the kernel holds; the client may end now, but
-    // a last piece still in our buffer would be lost.
     snd_seq_drain_output(seq);
     return true;
 }
@@ -193,6 +198,13 @@ int Subscribers(snd_seq_t* seq, int port) {
     return snd_seq_query_port_subscribers(seq, query) == 0 ? snd_seq_query_subscribe_get_num_subs(query) : 0;
 }
 
+// A synth stays after its dump: the port goes when the receiver has let go
+// (or after a minute), so that its end is never taken for a vanished device.
+void StayWhileSubscribed(snd_seq_t* seq, int port) {
+    for (const double start = Now(); Subscribers(seq, port) > 0 && Now() - start < 60;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 int Stream(int argc, char** argv) {
     if (argc < 6) return Fail("stream NAME FILE RATE PIECE [DELAY_MS]");
     Bytes bytes;
@@ -205,16 +217,18 @@ int Stream(int argc, char** argv) {
     snd_seq_set_output_buffer_size(seq, 1 << 16);
     const int port = MakePort(seq, argv[2], false);
     if (port < 0) return Fail("creating the port", port);
+    std::printf("ready\n");
+    std::fflush(stdout);
     for (const double start = Now(); Subscribers(seq, port) == 0; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
         if (Now() - start > 30) return Fail("nobody subscribed within 30 s");
     std::printf("subscribed\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    if (!SendPaced(seq, port, bytes, piece, rate)) return 1;
-    std::printf("sent %zu\n", bytes.size());
-    // Ending now would take the port away before a slow reader has seen the
-    // last events' source; a moment costs nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::size_t dropped = 0;
+    if (!SendPaced(seq, port, bytes, piece, rate, dropped)) return 1;
+    std::printf("sent %zu B, %zu events refused by a full input queue\n", bytes.size(), dropped);
+    std::fflush(stdout);
+    StayWhileSubscribed(seq, port);
     snd_seq_close(seq);
     return 0;
 }
@@ -244,9 +258,11 @@ int Answer(int argc, char** argv) {
     }
     std::printf("request %zu\n", request);
     std::fflush(stdout);
-    if (!SendPaced(seq, port, dump, piece, rate)) return 1;
+    std::size_t dropped = 0;
+    if (!SendPaced(seq, port, dump, piece, rate, dropped)) return 1;
     std::printf("sent %zu\n", dump.size());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::fflush(stdout);
+    StayWhileSubscribed(seq, port);
     snd_seq_close(seq);
     return 0;
 }

@@ -6,7 +6,10 @@ samples take about 18 minutes one after another, to each of the two kinds of
 port; in lanes of their own (a Midi Through port or a VirMIDI device each,
 filled longest first) the stage takes about as long as its longest dump.
 
-    plan.py DATA [SAMPLES]
+    plan.py DATA [SAMPLES [FLAGGED]]
+
+FLAGGED names, one a line, the samples that --check faults: the program
+sends those only with --force, as they are.
 """
 import os
 import sys
@@ -18,6 +21,7 @@ VIRMIDI_LANES = 8      # snd-virmidi: two cards of four devices
 
 data = sys.argv[1]
 samples = sys.argv[2] if len(sys.argv) > 2 else ''
+flagged = set(open(sys.argv[3]).read().splitlines()) if len(sys.argv) > 3 else set()
 
 
 def made(n, tag):
@@ -26,16 +30,11 @@ def made(n, tag):
 
 
 def pieces(blob, packet):
-    """The pieces the pace sends: the messages, or their packets."""
-    count, start = 0, None
-    for i, b in enumerate(blob):
-        if b == 0xF0:
-            start = i
-        if b == 0xF7 and start is not None:
-            length = i + 1 - start
-            count += -(-length // packet) if packet else 1
-            start = None
-    return max(count, 1)
+    """The pieces the pace sends: the messages (each begins at an F0, with
+    or without its F7), or their packets."""
+    starts = [i for i, b in enumerate(blob) if b == 0xF0] or [0]
+    ends = starts[1:] + [len(blob)]
+    return sum(-(-(e - s) // packet) if packet else 1 for s, e in zip(starts, ends))
 
 
 def write(name, blob):
@@ -68,9 +67,11 @@ with open(os.path.join(data, 'samples.list'), 'w') as listing:
         with open(os.path.join(samples, name), 'rb') as f:
             blob = f.read()
         write(os.path.join('samples', '%02d.syx' % k), blob)
-        listing.write('samples/%02d.syx\t%s\n' % (k, name))
+        listing.write('samples/%02d.syx|%s\n' % (k, name))
+        force = name in flagged
         for kind in 'TV':
-            jobs.append((kind, 'samples/%02d.syx' % k, '', name))
+            jobs.append((kind, 'samples/%02d.syx' % k, '--force' if force else '',
+                         name + (' (--force: --check reports a problem)' if force else '')))
 
 
 def planned(job):
@@ -96,6 +97,6 @@ with open(os.path.join(data, 'jobs'), 'w') as out:
     for kind in 'TV':
         for lane, queue in enumerate(lanes[kind]):
             for size, n, (_, name, options, label) in queue:
-                out.write('\t'.join([kind, str(lane), name, str(size), str(n), options, label]) + '\n')
+                out.write('|'.join([kind, str(lane), name, str(size), str(n), options, label]) + '\n')
 longest = max(max(load['T']), max(load['V']))
 print('alsa-vm: %d sends in %d lanes, the longest lane about %.0f s' % (len(jobs), THROUGH_LANES + VIRMIDI_LANES, longest))
