@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "midi/event_ring.h"
+#include "midi/library_text.h"
 #include "midi/wakeup.h"
 
 namespace quorvel::midi {
@@ -34,6 +35,59 @@ constexpr std::size_t ReceiveCycles = 64;
 // A port's buffer when the server does not tell: JACK 2's usual size.
 constexpr std::size_t UsualCycleBytes = 32768;
 
+// Why jack_client_open failed, in words a musician can act on.
+std::string OpenFailure(jack_status_t status) {
+    if (status & JackServerFailed)
+        return "No JACK server is running (start one, for example with QjackCtl, or choose --midi-api alsa)";
+    if (status & JackVersionError)
+        return "The JACK server's version does not match this program's JACK library (install matching "
+               "versions of the server and libjack)";
+    if (status & JackShmFailure) return "JACK cannot use shared memory (is the server run by another user?)";
+    if (status & JackNameNotUnique) return "Another JACK client already has the name this program asks for";
+    if (status & JackInitFailure) return "The JACK server could not set up a client for this program";
+    if (status & JackServerError) return "The JACK server failed to answer (restart it)";
+    if (status & JackInvalidOption) return "The JACK server refused this program's options";
+    if (status & (JackLoadFailure | JackNoSuchClient)) return "The JACK server could not load the client";
+    return "The JACK server could not be reached";
+}
+
+// A client for a moment (listing, looking whether a server answers), closed
+// with the object: none stays open through a transfer.
+class ShortClient {
+public:
+    ~ShortClient() {
+        if (client_) jack_client_close(client_);
+    }
+    bool Open(const std::string& name, std::string& reason) {
+        QuietLibraries();
+        TakeLibraryText();
+        jack_status_t status{};
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (!client_) reason = WithLibraryText(OpenFailure(status));
+        return client_ != nullptr;
+    }
+    jack_client_t* Client() const { return client_; }
+
+private:
+    jack_client_t* client_ = nullptr;
+};
+
+std::vector<std::string> MidiPorts(jack_client_t* client, unsigned long flags) {
+    std::vector<std::string> names;
+    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+    if (!ports) return names;
+    for (const char** port = ports; *port; ++port) names.emplace_back(*port);
+    jack_free(static_cast<void*>(ports));
+    return names;
+}
+
+// "1 JACK cycle was lost; ...", "3 JACK cycles were lost; ...", or nothing.
+std::string LostCycles(unsigned count) {
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " JACK cycle was lost" : " JACK cycles were lost") +
+           "; the dump may be damaged";
+}
+
 // A JACK client with one MIDI port, closed with the object.
 class JackClient {
 public:
@@ -47,13 +101,16 @@ public:
     }
 
     bool Open(const std::string& clientName, const std::string& portName, unsigned long flags, std::string& reason) {
-        jack_status_t status;
+        QuietLibraries();
+        TakeLibraryText();
+        jack_status_t status{};
         client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
         if (!client_) {
-            reason = "JACK server not running?";
+            reason = WithLibraryText(OpenFailure(status));
             return false;
         }
         jack_on_shutdown(client_, &JackClient::ServerGone, this);
+        jack_set_xrun_callback(client_, &JackClient::Xrun, this);
         port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
         if (!port_ || jack_set_process_callback(client_, &JackClient::Process, this) != 0) {
             reason = "JACK error creating port";
@@ -92,6 +149,9 @@ public:
         return size > 0 ? size : UsualCycleBytes;
     }
 
+    // The cycles the server missed since the client started.
+    unsigned Xruns() const { return xruns_.load(); }
+
 protected:
     // Both run on JACK's threads: they must not lock, allocate or wait.
     virtual void Cycle(void* buffer) = 0;
@@ -106,6 +166,10 @@ private:
         client.Cycle(jack_port_get_buffer(client.port_, frames));
         return 0;
     }
+    static int Xrun(void* self) {
+        ++static_cast<JackClient*>(self)->xruns_;
+        return 0;
+    }
     static void ServerGone(void* self) {
         auto& client = *static_cast<JackClient*>(self);
         client.serverGone_ = true;
@@ -113,6 +177,7 @@ private:
     }
 
     jack_client_t* client_ = nullptr;
+    std::atomic<unsigned> xruns_{0};
 };
 
 // JACK's cycle only copies what arrives into a ring; a thread of our own
@@ -141,6 +206,7 @@ public:
 
     bool StillThere(std::string& reason) override { return PortThere(source_, reason); }
     std::uint64_t LostBytes() const override { return lost_.load(); }
+    std::string Losses() const override { return LostCycles(Xruns()); }
 
 private:
     void Cycle(void* buffer) override {
@@ -206,6 +272,7 @@ public:
     }
 
     bool StillThere(std::string& reason) override { return PortThere(destination_, reason); }
+    std::string Losses() const override { return LostCycles(Xruns()); }
 
     bool Finish(std::string& reason) override {
         // Empty, then one whole cycle more: the last events have left.
@@ -250,6 +317,20 @@ private:
 };
 
 }  // namespace
+
+bool JackServerAnswers(const std::string& clientName, std::string& reason) {
+    ShortClient client;
+    return client.Open(clientName, reason);
+}
+
+bool ListJackPorts(const std::string& clientName, PortNames& ports, std::string& reason) {
+    ShortClient client;
+    if (!client.Open(clientName, reason)) return false;
+    // The program reads from other clients' outputs and writes to their inputs.
+    ports.inputs = MidiPorts(client.Client(), JackPortIsOutput);
+    ports.outputs = MidiPorts(client.Client(), JackPortIsInput);
+    return true;
+}
 
 std::unique_ptr<InputPort> OpenJackInput(const std::string& clientName, const std::string& portName,
                                          const std::string& source, ReceiveCallback callback, std::string& reason) {

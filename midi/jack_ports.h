@@ -1,6 +1,5 @@
 #pragma once
-// JACK ports of our own, beside RtMidi's (which still lists the ports).
-// RtMidi 5's JACK output drops, without a word, a message longer than its
+// JACK ports of our own. RtMidi 5's JACK output drops, without a word, a message longer than its
 // 16 KiB ring and every event that does not fit the cycle's port buffer (it
 // empties its ring into one cycle while the sender refills it), and it spins
 // for ever once the server is gone; its JACK input keeps a sysex message that
@@ -17,6 +16,14 @@
 #include "midi/port_system.h"
 
 namespace quorvel::midi {
+
+// True when a JACK server answers a client of that name (closed at once);
+// false with the cause, in words a musician can act on.
+bool JackServerAnswers(const std::string& clientName, std::string& reason);
+
+// The MIDI ports of every JACK client, by a client opened for the listing
+// and closed before this returns; false with the cause.
+bool ListJackPorts(const std::string& clientName, PortNames& ports, std::string& reason);
 
 // The input connected from the JACK output port of that name, or nothing
 // with the reason.

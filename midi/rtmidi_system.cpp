@@ -1,26 +1,17 @@
-// The port layer on RtMidi; on JACK, RtMidi lists the ports and our own
-// ports send and receive (midi/jack_ports.h says why). RtMidi and the
-// libraries under it print their complaints to stderr themselves; here every
+// The port layer on RtMidi, for a build that has neither the ALSA sequencer
+// nor JACK (midi/port_systems.cpp serves those). RtMidi and the libraries
+// under it print their complaints to stderr themselves; here every
 // one is caught and becomes the reason of a failure, since only the front
 // end prints.
 
 #include <RtMidi.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <sstream>
 
-#include "midi/jack_ports.h"
+#include "midi/library_text.h"
 #include "midi/port_system.h"
-
-#ifdef QUORVEL_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
-#ifdef QUORVEL_HAVE_JACK
-#include <jack/jack.h>
-#endif
 
 namespace quorvel::midi {
 namespace {
@@ -28,56 +19,6 @@ namespace {
 constexpr const char* ClientName = "quorvel-convert";
 constexpr const char* SendPortName = "send";
 constexpr const char* ReceivePortName = "receive";
-
-// The first complaint of the libraries below RtMidi since the last look, for
-// a reason: the first is the cause, what follows its consequences.
-std::mutex libraryTextMutex;
-std::string libraryText;
-
-void KeepLibraryText(const char* text) {
-    const std::lock_guard<std::mutex> lock(libraryTextMutex);
-    if (!libraryText.empty()) return;
-    libraryText = text;
-    while (!libraryText.empty() && (libraryText.back() == '\n' || libraryText.back() == ' ')) libraryText.pop_back();
-}
-
-std::string TakeLibraryText() {
-    const std::lock_guard<std::mutex> lock(libraryTextMutex);
-    std::string text;
-    text.swap(libraryText);
-    return text;
-}
-
-#ifdef QUORVEL_HAVE_ALSA
-extern "C" void KeepAlsaText(const char*, int, const char*, int error, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    std::string line = text;
-    if (error != 0) line += std::string(": ") + snd_strerror(error);
-    KeepLibraryText(line.c_str());
-}
-#endif
-
-#ifdef QUORVEL_HAVE_JACK
-extern "C" void KeepJackText(const char* text) { KeepLibraryText(text); }
-extern "C" void DropJackInfo(const char*) {}
-#endif
-
-void QuietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-#ifdef QUORVEL_HAVE_ALSA
-        snd_lib_error_set_handler(KeepAlsaText);
-#endif
-#ifdef QUORVEL_HAVE_JACK
-        jack_set_error_function(KeepJackText);
-        jack_set_info_function(DropJackInfo);
-#endif
-    });
-}
 
 // RtMidi's text without the name of its function ("MidiOutJack::initialize: ").
 std::string PlainText(const std::string& text) {
@@ -175,7 +116,7 @@ public:
     RtOutputPort(std::unique_ptr<ErrorCatcher> errors, std::unique_ptr<RtMidiOut> out, std::string name)
         : errors_(std::move(errors)), out_(std::move(out)), name_(std::move(name)) {}
 
-    // The systems RtMidi serves here (not JACK) take a message of any size.
+    // The systems RtMidi serves here take a message of any size.
     std::size_t LargestSend() const override { return static_cast<std::size_t>(-1); }
     bool Send(const std::uint8_t* bytes, std::size_t count, std::string& reason) override {
         errors_->Clear();
@@ -258,14 +199,6 @@ public:
         if (!out) return nullptr;
         unsigned index = 0;
         if (!FindPort(*out, *errors, name, index, reason)) return nullptr;
-#ifdef QUORVEL_HAVE_JACK
-        if (api_ == RtMidi::UNIX_JACK) {
-            TakeLibraryText();
-            auto output = OpenJackOutput(ClientName, SendPortName, name, reason);
-            if (const std::string detail = TakeLibraryText(); !output && !detail.empty()) reason += " (" + detail + ")";
-            return output;
-        }
-#endif
         errors->Clear();
         out->openPort(index, SendPortName);
         if (errors->any || !out->isPortOpen()) {
@@ -282,14 +215,6 @@ public:
         if (!in) return nullptr;
         unsigned index = 0;
         if (!FindPort(*in, *errors, name, index, reason)) return nullptr;
-#ifdef QUORVEL_HAVE_JACK
-        if (api_ == RtMidi::UNIX_JACK) {
-            TakeLibraryText();
-            auto input = OpenJackInput(ClientName, ReceivePortName, name, std::move(callback), reason);
-            if (const std::string detail = TakeLibraryText(); !input && !detail.empty()) reason += " (" + detail + ")";
-            return input;
-        }
-#endif
         auto held = std::make_unique<ReceiveCallback>(std::move(callback));
         errors->Clear();
         in->ignoreTypes(false, true, true);
