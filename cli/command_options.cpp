@@ -85,19 +85,22 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
     app.add_option("--request", options.requestFile, "with --receive: send this file's messages first")
         ->type_name("FILE");
     app.add_option("--request-port", options.requestPort,
-                   "with --request: the output port to send it to (default: the one PORT names)")
+                   "with --request: the output port to send it to (default: the output of the device the input "
+                   "PORT belongs to)")
         ->type_name("PORT");
     app.add_option("--midi-api", options.midiApi,
                    "MIDI system to use: " + MidiApiHelp() + " (default: the first that works)");
-    app.add_option("--pause-ms", options.pauseMs, "milliseconds between messages (and packets) sent (default: 100, at most 86400000: 24 hours)")
+    app.add_option("--pause-ms", options.pauseMs,
+                   "milliseconds of pause after each message (and packet) sent, the last one too, so that "
+                   "consecutive sends keep it (default: 100, at most 86400000: 24 hours)")
         ->check(WholeNumber(0, DayMs, "24 hours"));
     app.add_option("--rate", options.rate,
-                   "send at most this many bytes a second (default: 3125, a MIDI cable's speed; 0: no limit; "
-                   "at most 10000000)")
+                   "send at most this many bytes a second, inside a message too (default: 3125, a MIDI cable's "
+                   "speed; 0: as fast as the port takes them; at most 10000000)")
         ->check(WholeNumber(0, 10'000'000, "10 MB a second"));
     app.add_option("--packet", options.packet,
-                   "send long messages in pieces of this many bytes, with the pause between them (default: whole; "
-                   "at most 1048576)")
+                   "send long messages in pieces of this many bytes, each at the rate, with the pause after each "
+                   "(default: whole; at most 1048576)")
         ->check(WholeNumber(0, 1 << 20, "1 MiB"));
     app.add_option("--idle-ms", options.idleMs,
                    "with --receive: stop when nothing came for this many milliseconds after the first message "

@@ -95,9 +95,10 @@ std::string HowFar(const midi::SendProgress& p) {
 
 // Sends messages to an open port at the settings' pace, with a progress line
 // for a long send. True when every message went; otherwise the line that
-// says how far it got is printed.
+// says how far it got is printed. lossy tells whether the system lost some
+// of them on the way (and the line that says so is printed).
 bool SendPaced(const PortSettings& settings, midi::OutputPort& port, const std::string& portName,
-               const std::vector<Bytes>& messages, const StopOnInterrupt& stop, std::ostream& err) {
+               const std::vector<Bytes>& messages, const StopOnInterrupt& stop, bool& lossy, std::ostream& err) {
     midi::SteadyClock clock;
     ProgressLine line(err, ::isatty(STDERR_FILENO) == 1, clock);
     const bool showProgress = !settings.quiet && midi::PlannedDuration(messages, settings.pacing) > ProgressThreshold;
@@ -106,18 +107,24 @@ bool SendPaced(const PortSettings& settings, midi::OutputPort& port, const std::
         if (showProgress) line.Update(progress);
     });
     line.End();
+    bool sent = false;
     switch (outcome.result) {
         case midi::SendOutcome::Result::Sent:
-            return true;
+            sent = true;
+            break;
         case midi::SendOutcome::Result::Stopped:
             Report(err, "Stopped by Ctrl-C after " + HowFar(outcome.progress));
-            return false;
+            break;
         case midi::SendOutcome::Result::Failed:
             Report(err, "Sending to " + portName + " failed after " + HowFar(outcome.progress) + ": " + outcome.reason,
                    {portName});
-            return false;
+            break;
     }
-    return false;
+    // Every byte went, but the system may have dropped some on the way.
+    const std::string losses = port.Losses();
+    lossy = !losses.empty();
+    if (lossy) Report(err, "While sending to " + portName + ": " + losses, {portName});
+    return sent;
 }
 
 std::optional<std::string> Choose(const std::vector<std::string>& names, const std::string& text, const char* kind,
@@ -137,6 +144,14 @@ std::optional<midi::PortNames> ListedPorts(midi::MidiSystem& system, std::ostrea
     return std::nullopt;
 }
 
+std::unique_ptr<midi::OutputPort> OpenOutputNamed(midi::MidiSystem& system, const std::string& name,
+                                                  std::ostream& err) {
+    std::string reason;
+    auto port = system.OpenOutput(name, reason);
+    if (!port) Report(err, "Cannot open the output port " + name + ": " + reason, {name});
+    return port;
+}
+
 std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std::string& text,
                                              std::string& portName, std::ostream& err) {
     const auto listed = ListedPorts(system, err);
@@ -145,14 +160,26 @@ std::unique_ptr<midi::OutputPort> OpenOutput(midi::MidiSystem& system, const std
     const auto name = Choose(ports.outputs, text, "output", err);
     if (!name) return nullptr;
     portName = *name;
-    std::string reason;
-    auto port = system.OpenOutput(*name, reason);
-    if (!port) Report(err, "Cannot open the output port " + *name + ": " + reason, {*name});
-    return port;
+    return OpenOutputNamed(system, *name, err);
 }
 
-// The line for a message that came without its F7.
-std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& message) {
+// The output a request goes to: the one --request-port names, else the
+// output of the device whose input is recorded.
+std::optional<std::string> RequestOutput(midi::MidiSystem& system, const midi::PortNames& ports,
+                                         const std::string& inputName, const std::optional<std::string>& requestPort,
+                                         std::ostream& err) {
+    if (requestPort) return Choose(ports.outputs, *requestPort, "output", err);
+    std::string reason;
+    auto name = midi::RequestPortFor(
+        inputName, ports.outputs, [&system](const std::string& port) { return system.DeviceOf(port); }, reason);
+    if (!name) Report(err, reason, {inputName});
+    return name;
+}
+
+// The line for a message that came from inputName without its F7, at
+// offset in the dump.
+std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& message, const std::string& inputName,
+                           std::size_t offset) {
     std::string head;
     constexpr std::size_t ShownBytes = 4;
     for (std::size_t i = 0; i < message.bytes.size() && i < ShownBytes; ++i) {
@@ -162,7 +189,8 @@ std::string IncompleteLine(std::size_t index, const midi::ReceivedMessage& messa
         head.append(digits, 2);
     }
     if (message.bytes.size() > ShownBytes) head += " ...";
-    return "Message " + std::to_string(index + 1) + " (" + head + ") ended without its F7 after " +
+    return "Message " + std::to_string(index + 1) + " (" + head + ") from " + inputName + ", at offset " +
+           std::to_string(offset) + " of the dump, ended without its F7 after " +
            Count(static_cast<std::int64_t>(message.bytes.size()), "byte", "bytes") + "; it is kept as it came";
 }
 
@@ -210,13 +238,23 @@ std::optional<std::string> KeepRecording(const midi::Bytes& dump, const std::str
     return *fallback;
 }
 
+// How a recording ended, as SaveRecording reports it.
+struct RecordingEnd {
+    midi::RecordEnd end;
+    std::string reason;  // of a port that went away
+    bool open;           // the last message was still open
+    std::string losses;  // what the system lost on the way
+};
+
 // Writes what arrived at the input port inputName to file, once the
-// recording has ended (end, with the reason of a port that went away), and
-// reports what was lost: an incomplete message is kept, but fails the run,
-// and so does a recording that a lost port cut short.
-ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi::RecordEnd end,
-                       const std::string& reason, const std::string& inputName, const std::string& file,
-                       std::ostream& err) {
+// recording has ended, and reports what was lost: an incomplete message is
+// kept, but fails the run, and so do a recording that a lost port or the
+// timeout cut short and one the system dropped bytes of.
+ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, const RecordingEnd& ended,
+                       const std::string& inputName, const std::string& file, std::ostream& err) {
+    const midi::RecordEnd end = ended.end;
+    const std::string& reason = ended.reason;
+    if (!ended.losses.empty()) Report(err, "While receiving from " + inputName + ": " + ended.losses, {inputName});
     const bool cut = end == midi::RecordEnd::PortGone;
     if (messages.empty()) {
         if (cut)
@@ -227,13 +265,18 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi:
             Report(err, "Nothing was received from " + inputName + " before the timeout", {inputName});
         return ExitCode::Problem;
     }
-    bool whole = !cut;
+    const bool timedOut = end == midi::RecordEnd::TimedOut;
+    bool whole = !cut && !timedOut && ended.losses.empty();
     midi::Bytes dump;
+    std::size_t lastOffset = 0;
     for (std::size_t i = 0; i < messages.size(); ++i) {
+        lastOffset = dump.size();
         dump.insert(dump.end(), messages[i].bytes.begin(), messages[i].bytes.end());
         if (messages[i].complete) continue;
-        Report(err, IncompleteLine(i, messages[i]));
         whole = false;
+        // The timeout's own line names the message it cut.
+        if (timedOut && ended.open && i + 1 == messages.size()) continue;
+        Report(err, IncompleteLine(i, messages[i], inputName, lastOffset), {inputName});
     }
     const auto kept = KeepRecording(dump, file, err);
     if (!kept) return ExitCode::Problem;
@@ -243,6 +286,13 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, midi:
                         "; the dump may be partial", {inputName, *kept});
     else if (end == midi::RecordEnd::Stopped)
         Report(err, "Stopped by Ctrl-C: " + received + " written to " + Shown(*kept), {*kept});
+    else if (timedOut)
+        Report(err,
+               "Stopped by --timeout after " + received + ", " +
+                   Count(static_cast<std::int64_t>(dump.size()), "byte", "bytes") +
+                   (ended.open ? "; the message at offset " + std::to_string(lastOffset) + " is incomplete" : "") +
+                   "; what came is written to " + Shown(*kept),
+               {*kept});
     return whole && *kept == file ? ExitCode::Converted : ExitCode::Problem;
 }
 
@@ -276,7 +326,9 @@ ExitCode RunSend(const PortSettings& settings, const std::string& port, const st
     auto output = OpenOutput(*system, port, portName, err);
     if (!output) return ExitCode::Problem;
     const StopOnInterrupt stop;
-    return SendPaced(settings, *output, portName, messages, stop, err) ? ExitCode::Converted : ExitCode::Problem;
+    bool lossy = false;
+    const bool sent = SendPaced(settings, *output, portName, messages, stop, lossy, err);
+    return sent && !lossy ? ExitCode::Converted : ExitCode::Problem;
 }
 
 ExitCode RunReceive(const PortSettings& settings, const std::string& port, const std::string& file,
@@ -302,16 +354,24 @@ ExitCode RunReceive(const PortSettings& settings, const std::string& port, const
         return ExitCode::Problem;
     }
     const StopOnInterrupt stop;
+    bool requestLossy = false;
     if (!requestMessages.empty()) {
-        std::string outputName;
-        auto output = OpenOutput(*system, requestPort.value_or(port), outputName, err);
+        const auto outputName = RequestOutput(*system, ports, *inputName, requestPort, err);
+        if (!outputName) return ExitCode::Problem;
+        auto output = OpenOutputNamed(*system, *outputName, err);
         if (!output) return ExitCode::Problem;
-        if (!SendPaced(settings, *output, outputName, requestMessages, stop, err)) return ExitCode::Problem;
+        // A request the system damaged may still start the dump: it is recorded all the same.
+        if (!SendPaced(settings, *output, *outputName, requestMessages, stop, requestLossy, err))
+            return ExitCode::Problem;
     }
 
-    const midi::RecordEnd end = recorder.Wait(settings.limits, input.get(), &stop.Flag(), reason);
+    RecordingEnd ended{};
+    ended.end = recorder.Wait(settings.limits, input.get(), &stop.Flag(), ended.reason);
+    ended.losses = input->Losses();
     input.reset();
-    return SaveRecording(recorder.Messages(), end, reason, *inputName, file, err);
+    const auto messages = recorder.Messages(&ended.open);
+    const ExitCode saved = SaveRecording(messages, ended, *inputName, file, err);
+    return requestLossy ? ExitCode::Problem : saved;
 }
 
 }  // namespace quorvel

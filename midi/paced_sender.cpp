@@ -1,6 +1,7 @@
 #include "midi/paced_sender.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvel::midi {
 namespace {
@@ -13,6 +14,7 @@ constexpr Duration WaitSlice = milliseconds(50);
 // How often the port's presence is checked: often enough that a send to a
 // port that vanished ends soon, rarely enough to cost nothing.
 constexpr Duration PortCheckInterval = milliseconds(200);
+constexpr Duration::rep NanosPerSecond = Duration(seconds(1)).count();
 
 struct Piece {
     std::size_t message;
@@ -38,31 +40,41 @@ Duration Plus(Duration a, Duration b) {
     return a + b;
 }
 
-// The time a piece takes on a cable of the pace's rate.
-Duration CableTime(std::size_t length, const Pacing& pacing) {
-    if (pacing.bytesPerSecond <= 0) return Duration::zero();
-    const auto nanos = static_cast<long double>(length) * Duration(seconds(1)).count() / pacing.bytesPerSecond;
-    if (nanos >= static_cast<long double>(Duration::max().count())) return Duration::max();
-    return Duration(static_cast<Duration::rep>(nanos));
-}
-
 Duration Pause(const Pacing& pacing) {
     if (pacing.pauseMs > std::chrono::duration_cast<milliseconds>(Duration::max()).count()) return Duration::max();
     return milliseconds(pacing.pauseMs);
 }
 
+// The bytes a cable of the pace's rate carries in length: as many as the
+// port takes without a rate.
+std::size_t BytesIn(Duration length, const Pacing& pacing) {
+    if (pacing.bytesPerSecond <= 0) return std::numeric_limits<std::size_t>::max();
+    if (length <= Duration::zero()) return 0;
+    const long double bytes = static_cast<long double>(length.count()) * pacing.bytesPerSecond / NanosPerSecond;
+    if (bytes >= static_cast<long double>(std::numeric_limits<std::size_t>::max()))
+        return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(bytes);
+}
+
 // For each piece, what it and the pieces after it take: their cable times
-// and the pauses between them; one more entry, zero, for none.
+// and a pause after each; one more entry, zero, for none.
 std::vector<Duration> TimesFrom(const std::vector<Piece>& pieces, const Pacing& pacing) {
     std::vector<Duration> times(pieces.size() + 1);
-    for (std::size_t k = pieces.size(); k-- > 0;) {
-        times[k] = Plus(times[k + 1], CableTime(pieces[k].length, pacing));
-        if (k + 1 < pieces.size()) times[k] = Plus(times[k], Pause(pacing));
-    }
+    for (std::size_t k = pieces.size(); k-- > 0;)
+        times[k] = Plus(Plus(times[k + 1], CableTime(pieces[k].length, pacing)), Pause(pacing));
     return times;
 }
 
 }  // namespace
+
+Duration CableTime(std::size_t count, const Pacing& pacing) {
+    if (pacing.bytesPerSecond <= 0 || count == 0) return Duration::zero();
+    const long double nanos = static_cast<long double>(count) * NanosPerSecond / pacing.bytesPerSecond;
+    if (nanos >= static_cast<long double>(Duration::max().count())) return Duration::max();
+    const auto whole = static_cast<Duration::rep>(nanos);
+    // Rounded up, so that the bytes a cable carries in that time are all of them.
+    return Duration(whole + (static_cast<long double>(whole) < nanos ? 1 : 0));
+}
 
 Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing) {
     return TimesFrom(PiecesOf(messages, pacing), pacing).front();
@@ -77,56 +89,82 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
     const std::vector<Piece> pieces = PiecesOf(messages, pacing_);
     const std::vector<Duration> timesFrom = TimesFrom(pieces, pacing_);
     state.left = timesFrom.front();
+    const std::size_t largest = std::max<std::size_t>(port_.LargestSend(), 1);
+    const std::size_t slice = std::max<std::size_t>(BytesIn(SliceTime, pacing_), 1);
 
-    Duration next = clock_.Now();
+    // When a cable of the rate, started with the send, has carried every
+    // byte handed over so far (and idled through the pauses). A byte goes
+    // only once its time on that cable is over, so no interval ever sees
+    // more than the cable would have carried in it.
+    Duration cable = clock_.Now();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Piece& piece = pieces[k];
-        const bool startsMessage = piece.offset == 0;
-        // A message that has begun is sent whole: half of one would leave
-        // the synthesizer waiting for its end.
-        if ((startsMessage && StopAsked()) || !WaitUntil(next, startsMessage, state, progress, timesFrom[k])) {
-            // What was sent still has to leave before the program ends.
-            outcome.result = port_.Finish(outcome.reason) ? SendOutcome::Result::Stopped : SendOutcome::Result::Failed;
-            return outcome;
+        const std::uint8_t* bytes = messages[piece.message].data() + piece.offset;
+        for (std::size_t done = 0; done < piece.length;) {
+            const std::size_t rest = piece.length - done;
+            const Duration end = Plus(Plus(Plus(cable, CableTime(rest, pacing_)), Pause(pacing_)), timesFrom[k + 1]);
+            // A message that has begun is sent whole: half of one would
+            // leave the synthesizer waiting for its end.
+            const bool startsMessage = piece.offset == 0 && done == 0;
+            const Duration due = Plus(cable, CableTime(std::min({rest, slice, largest}), pacing_));
+            if ((startsMessage && StopAsked()) || !WaitUntil(due, startsMessage, state, progress, end)) {
+                // What was sent still has to leave before the program ends.
+                outcome.result =
+                    port_.Finish(outcome.reason) ? SendOutcome::Result::Stopped : SendOutcome::Result::Failed;
+                return outcome;
+            }
+            // A wake that came late makes up the time with more bytes, as
+            // many as the cable would have carried meanwhile.
+            const Duration now = clock_.Now();
+            const std::size_t count = std::min({rest, largest, std::max(BytesIn(now - cable, pacing_), slice)});
+            if (!SendBytes(bytes + done, count, outcome.reason)) {
+                outcome.result = SendOutcome::Result::Failed;
+                return outcome;
+            }
+            done += count;
+            state.bytesSent += static_cast<std::int64_t>(count);
+            // A cable idles while the program is held up (a busy machine,
+            // a full port): the time lost is not made up beyond a byte.
+            cable = std::max(Plus(cable, CableTime(count, pacing_)), now - CableTime(1, pacing_));
+            if (done == piece.length && piece.offset + piece.length == messages[piece.message].size())
+                ++state.messagesSent;
+            state.left = std::max(Plus(Plus(Plus(cable, CableTime(piece.length - done, pacing_)), Pause(pacing_)),
+                                       timesFrom[k + 1]) - clock_.Now(),
+                                  Duration::zero());
+            if (progress) progress(state);
         }
-        const Duration sentAt = clock_.Now();
-        if (!SendPiece(messages[piece.message].data() + piece.offset, piece.length, outcome.reason)) {
-            outcome.result = SendOutcome::Result::Failed;
-            return outcome;
-        }
-        state.bytesSent += static_cast<std::int64_t>(piece.length);
-        if (piece.offset + piece.length == messages[piece.message].size()) ++state.messagesSent;
-        next = Plus(Plus(sentAt, CableTime(piece.length, pacing_)), Pause(pacing_));
-        const Duration wait = k + 1 < pieces.size() ? next - clock_.Now() : Duration::zero();
-        state.left = Plus(std::max(wait, Duration::zero()), timesFrom[k + 1]);
-        if (progress) progress(state);
+        cable = Plus(cable, Pause(pacing_));
     }
-    if (!port_.Finish(outcome.reason)) outcome.result = SendOutcome::Result::Failed;
+    if (!port_.Finish(outcome.reason)) {
+        outcome.result = SendOutcome::Result::Failed;
+        return outcome;
+    }
+    // The pause after the last piece, so that a send that follows, by this
+    // program or by another run, starts no sooner than the next piece
+    // would have. Ctrl-C cuts it short: everything was sent.
+    WaitUntil(cable, true, state, progress, cable);
+    state.left = Duration::zero();
     return outcome;
 }
 
 bool PacedSender::WaitUntil(Duration until, bool stoppable, SendProgress& state,
-                            const std::function<void(const SendProgress&)>& progress, Duration afterwards) {
+                            const std::function<void(const SendProgress&)>& progress, Duration end) {
     for (Duration now = clock_.Now(); now < until; now = clock_.Now()) {
         if (stoppable && StopAsked()) return false;
         clock_.SleepFor(std::min(until - now, WaitSlice));
-        state.left = Plus(std::max(until - clock_.Now(), Duration::zero()), afterwards);
+        state.left = std::max(end - clock_.Now(), Duration::zero());
         if (progress) progress(state);
     }
     return true;
 }
 
-bool PacedSender::SendPiece(const std::uint8_t* bytes, std::size_t count, std::string& reason) {
+bool PacedSender::SendBytes(const std::uint8_t* bytes, std::size_t count, std::string& reason) {
     const Duration now = clock_.Now();
     if (lastCheck_ == Duration::min() || now - lastCheck_ >= PortCheckInterval) {
         lastCheck_ = now;
         if (!port_.StillThere(reason)) return false;
     }
-    const std::size_t largest = std::max<std::size_t>(port_.LargestSend(), 1);
-    for (std::size_t offset = 0; offset < count; offset += largest) {
-        if (!port_.Send(bytes + offset, std::min(largest, count - offset), reason)) return false;
-    }
-    return true;
+    return port_.Send(bytes, count, reason);
 }
 
 }  // namespace quorvel::midi

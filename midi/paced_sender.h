@@ -1,8 +1,9 @@
 #pragma once
-// Sends sysex messages at a pace a synthesizer survives: each piece (a whole
-// message, or a packet of one) is handed to the port at once; the next waits
-// until the piece would have passed a cable of the asked byte rate, and then
-// for the pause.
+// Sends sysex messages at a pace a synthesizer survives: no byte leaves
+// before a cable of the asked byte rate would have carried it, inside a
+// message too, and a pause lies between pieces (whole messages, or packets
+// of them) and after the last, so that the next send, even by another run,
+// keeps it.
 
 #include <atomic>
 #include <cstdint>
@@ -18,8 +19,13 @@ namespace quorvel::midi {
 // The speed of a MIDI cable: 31250 baud, ten bits a byte.
 inline constexpr std::int64_t CableBytesPerSecond = 3125;
 
+// How much time's worth of the rate one send hands over: short enough that
+// a device's buffer never meets more than a cable would bring it, long
+// enough that the waits cost nothing.
+inline constexpr Duration SliceTime = std::chrono::milliseconds(10);
+
 struct Pacing {
-    std::int64_t pauseMs = 100;                       // between pieces
+    std::int64_t pauseMs = 100;                       // between pieces, and after the last
     std::int64_t bytesPerSecond = CableBytesPerSecond;  // 0: no limit
     std::int64_t packetBytes = 0;                     // 0: a message is one piece
 };
@@ -39,8 +45,13 @@ struct SendOutcome {
     std::string reason;     // for Failed
 };
 
-// How long the pace makes a send of these messages take.
+// How long the pace makes a send of these messages take: every byte's
+// cable time, and the pauses, the one after the last piece included.
 Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing);
+
+// The time a cable of the pace's rate takes for count bytes (zero without a
+// rate), rounded up to the nanosecond.
+Duration CableTime(std::size_t count, const Pacing& pacing);
 
 class PacedSender {
 public:
@@ -48,16 +59,20 @@ public:
     PacedSender(OutputPort& port, Clock& clock, Pacing pacing, const std::atomic<bool>* stop = nullptr)
         : port_(port), clock_(clock), pacing_(pacing), stop_(stop) {}
 
-    // Sends the messages in order, calling progress after every piece and
-    // now and then while it waits. Stops early when the port refuses bytes
-    // or vanishes (Failed) or stop is set (Stopped).
+    // Sends the messages in order, calling progress after every send to the
+    // port and now and then while it waits. Once the last byte's cable time
+    // has passed the output is finished (its bytes have left the program),
+    // and the pause after it is waited out. Stops early when the port
+    // refuses bytes or vanishes (Failed) or stop is set (Stopped).
     SendOutcome Send(const std::vector<Bytes>& messages, const std::function<void(const SendProgress&)>& progress);
 
 private:
-    // Waits until the clock reaches until; false when stop was set first.
+    // Waits until the clock reaches until; false when stoppable and stop
+    // was set first. end is when the plan ends, for the progress.
     bool WaitUntil(Duration until, bool stoppable, SendProgress& state,
-                   const std::function<void(const SendProgress&)>& progress, Duration afterwards);
-    bool SendPiece(const std::uint8_t* bytes, std::size_t count, std::string& reason);
+                   const std::function<void(const SendProgress&)>& progress, Duration end);
+    // Hands bytes, at most LargestSend of them, to the port.
+    bool SendBytes(const std::uint8_t* bytes, std::size_t count, std::string& reason);
     bool StopAsked() const { return stop_ && stop_->load(); }
 
     OutputPort& port_;

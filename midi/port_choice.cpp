@@ -40,4 +40,43 @@ std::optional<std::string> ChoosePort(const std::vector<std::string>& names, con
     return std::nullopt;
 }
 
+namespace {
+
+std::string DeviceNamed(const std::string& port, const DeviceOfPort& deviceOf) {
+    std::string device = deviceOf ? deviceOf(port) : std::string();
+    if (!device.empty()) return device;
+    const std::size_t colon = port.find(':');
+    return colon == std::string::npos || colon == 0 ? std::string() : port.substr(0, colon);
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + Quoted(names[i]);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> RequestPortFor(const std::string& input, const std::vector<std::string>& outputs,
+                                          const DeviceOfPort& deviceOf, std::string& reason) {
+    const std::string device = DeviceNamed(input, deviceOf);
+    std::vector<std::string> same;
+    if (!device.empty())
+        for (const std::string& output : outputs)
+            if (DeviceNamed(output, deviceOf) == device) same.push_back(output);
+    if (same.size() == 1) return same.front();
+    const std::string whose = device.empty() ? "the input " + Quoted(input) + " names no device"
+                                             : Quoted(device) + ", the device of the input " + Quoted(input) + ",";
+    if (same.empty()) {
+        reason = device.empty() ? "Which output port the request goes to is not known: " + whose
+                                : "The request has no output port to go to: " + whose + " has none";
+        reason += outputs.empty() ? "; there are no output ports"
+                                  : "; --request-port names one of " + Listed(outputs);
+    } else {
+        reason = "The request could go to several output ports: " + whose + " has " + Listed(same) +
+                 "; --request-port names one";
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorvel::midi

@@ -46,8 +46,9 @@ RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std:
     }
 }
 
-std::vector<ReceivedMessage> Recorder::Messages() {
+std::vector<ReceivedMessage> Recorder::Messages(bool* open) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (open) *open = assembler_.Open();
     assembler_.Finish();
     return assembler_.Messages();
 }

@@ -35,8 +35,9 @@ public:
     // Waits until the recording is over, from now on; port, when given, is
     // checked now and then for having vanished.
     RecordEnd Wait(const RecordLimits& limits, InputPort* port, const std::atomic<bool>* stop, std::string& reason);
-    // The messages received so far; one still open is taken as it came.
-    std::vector<ReceivedMessage> Messages();
+    // The messages received so far; one still open is taken as it came,
+    // and open, when given, tells whether there was one.
+    std::vector<ReceivedMessage> Messages(bool* open = nullptr);
 
 private:
     void Take(const std::uint8_t* bytes, std::size_t count);

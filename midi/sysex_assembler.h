@@ -38,6 +38,8 @@ public:
 
     // True once an F0 has come.
     bool Started() const { return !messages_.empty(); }
+    // True while the last message still takes bytes: it has had no F7 yet.
+    bool Open() const { return open_; }
     const std::vector<ReceivedMessage>& Messages() const { return messages_; }
     // Every message's bytes in order, as a .syx file holds them.
     Bytes Dump() const;

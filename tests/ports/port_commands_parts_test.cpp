@@ -51,6 +51,51 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"Empty", "", "", "There is no output port \"\" (--list-ports lists them)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct RequestCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> outputs;
+    bool systemTells;    // the system names the devices: the part before "/"
+    std::string chosen;  // empty: none, with the reason
+    std::string reason;
+};
+
+class RequestPort : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestPort, IsTheOneOutputOfTheInputsDevice) {
+    const RequestCase& c = GetParam();
+    const midi::DeviceOfPort tells = [](const std::string& port) { return port.substr(0, port.find('/')); };
+    const midi::DeviceOfPort cannotTell = [](const std::string&) { return std::string(); };
+    std::string reason;
+    const auto chosen = midi::RequestPortFor(c.input, c.outputs, c.systemTells ? tells : cannotTell, reason);
+    EXPECT_EQ(chosen.value_or(""), c.chosen);
+    EXPECT_EQ(reason, c.reason);
+}
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestPort,
+    ::testing::Values(
+        // JACK's and the sequencer's names: the client before the first ':'.
+        RequestCase{"SameClientByName", "synthr:out", {"other:in", "synthr:in", "synthr2:in"}, false, "synthr:in", ""},
+        RequestCase{"AlsaStyleNames", "K5000:K5000 MIDI 1 24:0", {"Midi Through:Port-0 14:0", "K5000:K5000 MIDI 1 24:0"},
+                    false, "K5000:K5000 MIDI 1 24:0", ""},
+        // What the system tells wins over the names.
+        RequestCase{"TheSystemTells", "dev/a:out", {"dev/b:in", "a:in"}, true, "dev/b:in", ""},
+        RequestCase{"NoOutputOfTheDevice", "synthr:out", {"other:in", "x:in"}, false, "",
+                    "The request has no output port to go to: \"synthr\", the device of the input \"synthr:out\", "
+                    "has none; --request-port names one of \"other:in\", \"x:in\""},
+        RequestCase{"NoOutputsAtAll", "synthr:out", {}, false, "",
+                    "The request has no output port to go to: \"synthr\", the device of the input \"synthr:out\", "
+                    "has none; there are no output ports"},
+        RequestCase{"SeveralOutputs", "synthr:out", {"synthr:in", "synthr:thru", "other:in"}, false, "",
+                    "The request could go to several output ports: \"synthr\", the device of the input "
+                    "\"synthr:out\", has \"synthr:in\", \"synthr:thru\"; --request-port names one"},
+        RequestCase{"NoDeviceInTheName", "Keyboard", {"Keyboard", "other:in"}, false, "",
+                    "Which output port the request goes to is not known: the input \"Keyboard\" names no device; "
+                    "--request-port names one of \"Keyboard\", \"other:in\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Progress, TextRoundsTheTimeLeftUp) {
     midi::SendProgress p{1200, 5000, 3, 12, 1500ms};
     EXPECT_EQ(ProgressText(p), "sent 1200 of 5000 bytes, 3 of 12 messages, 2 s left");

@@ -83,6 +83,23 @@ TEST(Recording, TheTimeoutEndsAWaitForAnything) {
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
+TEST(Recording, TellsWhetherTheLastMessageWasCutOpen) {
+    for (const bool cut : {false, true}) {
+        FakeClock clock;
+        midi::Recorder recorder(clock);
+        auto callback = recorder.Callback();
+        const Bytes part = Hex(cut ? "F0 01 F7 F0 02 03" : "F0 01 F7 F0 02 F7");
+        callback(part.data(), part.size());
+        std::string reason;
+        EXPECT_EQ(recorder.Wait({10s, 2s}, nullptr, nullptr, reason), midi::RecordEnd::TimedOut);
+        bool open = !cut;
+        const auto messages = recorder.Messages(&open);
+        EXPECT_EQ(open, cut);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages.back().complete, !cut);
+    }
+}
+
 TEST(Recording, OtherMessagesDoNotKeepItGoing) {
     FakeClock clock;
     midi::Recorder recorder(clock);

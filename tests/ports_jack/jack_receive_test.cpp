@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -67,9 +68,62 @@ TEST(ReceiveErrors, AMessageWithoutItsEndIsReportedAndKept) {
     const CommandResult r = RunCli("--receive cutoff:out" + Api + " -o got.syx --idle-ms 300 --timeout 20",
                                    dir.path().string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Message 2 (F0 01 02 03) ended without its F7 after 4 bytes; "
-                     "it is kept as it came\n");
+    EXPECT_EQ(r.err, "quorvel-convert: Message 2 (F0 01 02 03) from cutoff:out, at offset 4 of the dump, ended "
+                     "without its F7 after 4 bytes; it is kept as it came\n");
     EXPECT_EQ(ReadBytes(dir / "got.syx"), dump);
+}
+
+// The peer plays a byte an event, three events a cycle: the second message
+// takes far longer than the timeout.
+TEST(ReceiveErrors, ATimeoutInsideTheDumpSaysHowFarItGot) {
+    const Bytes dump = Join({Hex("F0 43 10 F7"), Message(2000, 1)});
+    TempDir dir;
+    Peer peer("slowpoke", dump, 1, 0);
+    ASSERT_TRUE(peer.Ready());
+    const CommandResult r = RunCli("--receive slowpoke:out" + Api + " -o got.syx --timeout 2", dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    const Bytes got = ReadBytes(dir / "got.syx");
+    ASSERT_GT(got.size(), 4u);
+    ASSERT_LT(got.size(), dump.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), dump.begin()));
+    EXPECT_EQ(r.err, "quorvel-convert: Stopped by --timeout after 2 messages, " + std::to_string(got.size()) +
+                         " bytes; the message at offset 4 is incomplete; what came is written to got.syx\n");
+}
+
+// The README's example: the request goes to the output of the client whose
+// output is recorded, among clients of like names.
+TEST(ReceiveRequest, GoesToTheOutputOfTheRecordedDevice) {
+    TempDir dir;
+    WriteBytes(dir / "req.syx", Request);
+    Peer other("synthr2");
+    Peer peer("synthr", Dump(), 1000, Request.size());
+    ASSERT_TRUE(other.Ready() && peer.Ready());
+    // As the README has it, on the first system that works here.
+    const std::string api = std::filesystem::exists("/dev/snd/seq") ? Api : "";
+    const CommandResult r = RunCommand("timeout 60 " + ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert") +
+                                           " --receive synthr:out -o x.syx --request req.syx" + api,
+                                       dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(dir / "x.syx"), Dump());
+    EXPECT_EQ(peer.Finish().Joined(), Request);
+    EXPECT_TRUE(other.Finish().events.empty());
+}
+
+TEST(ReceiveRequest, RequestPortPicksAnotherOutput) {
+    TempDir dir;
+    WriteBytes(dir / "req.syx", Request);
+    Peer other("elsewhere");
+    // Plays at once, asked or not.
+    Peer peer("talker", Dump(), 1000, 0);
+    ASSERT_TRUE(other.Ready() && peer.Ready());
+    const CommandResult r = RunCli("--receive talker:out" + Api +
+                                       " -o x.syx --request req.syx --request-port elsewhere:in --idle-ms 500 --timeout 30",
+                                   dir.path().string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "x.syx"), Dump());
+    EXPECT_EQ(other.Finish().Joined(), Request);
+    EXPECT_TRUE(peer.Finish().events.empty());
 }
 
 TEST(ReceiveErrors, NothingBeforeTheTimeoutWritesNothing) {
