@@ -173,7 +173,7 @@ int Watch(int argc, char** argv) {
             bytes = size;
         }
         if (bytes >= expect || (bytes ? at - last : at - start) >= (bytes ? idle : 10.0)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::printf("bytes %lld events 0 first %.6f last %.6f overruns 0\n", bytes, first, last);
     return 0;

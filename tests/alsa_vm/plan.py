@@ -66,6 +66,10 @@ with open(os.path.join(data, 'samples.list'), 'w') as listing:
     for k, name in enumerate(names):
         with open(os.path.join(samples, name), 'rb') as f:
             blob = f.read()
+        # A file of another form (a synth's own bank format) is no dump to send.
+        if not blob.startswith(b'\xF0'):
+            listing.write('-|%s\n' % name)
+            continue
         write(os.path.join('samples', '%02d.syx' % k), blob)
         listing.write('samples/%02d.syx|%s\n' % (k, name))
         force = name in flagged
