@@ -50,6 +50,20 @@ constexpr unsigned WriteCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WR
 
 std::string ErrorText(int error) { return snd_strerror(error); }
 
+// Why snd_seq_open failed, in words a musician can act on; the library's
+// own text only where the cause is not one of these.
+std::string OpenFailure(int error) {
+    if (error == -ENOENT || error == -ENODEV) {
+        TakeLibraryText();
+        return "There is no ALSA sequencer here (/dev/snd/seq is missing: the snd-seq kernel module makes it)";
+    }
+    if (error == -EACCES || error == -EPERM) {
+        TakeLibraryText();
+        return "This user may not use the ALSA sequencer (/dev/snd/seq refuses access: join the audio group)";
+    }
+    return WithLibraryText("The ALSA sequencer cannot be opened: " + ErrorText(error));
+}
+
 // A sequencer client, closed with the object.
 class SeqClient {
 public:
@@ -66,7 +80,7 @@ public:
         const int error = snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, nonblocking ? SND_SEQ_NONBLOCK : 0);
         if (error < 0) {
             seq_ = nullptr;
-            reason = WithLibraryText("the ALSA sequencer cannot be opened: " + ErrorText(error));
+            reason = OpenFailure(error);
             return false;
         }
         snd_seq_set_client_name(seq_, ClientName);
@@ -191,9 +205,11 @@ public:
     }
 
 private:
-    // Hands what is buffered to the kernel. A destination whose input is
-    // full refuses the event; it is offered again until it takes it or the
-    // stall limit passes, so that a full pool waits rather than loses.
+    // Hands what is buffered to the kernel, waiting while our own pool is
+    // full (the client blocks). A program's port whose input pool is full
+    // refuses the event, which is then offered again until it is taken or
+    // the stall limit passes; a kernel client (Midi Through, VirMIDI)
+    // passes events on without telling, so only the pace keeps those whole.
     int Drain() {
         const auto deadline = std::chrono::steady_clock::now() + StallLimit;
         while (true) {

@@ -36,7 +36,7 @@ constexpr std::size_t ReceiveCycles = 64;
 constexpr std::size_t UsualCycleBytes = 32768;
 
 // Why jack_client_open failed, in words a musician can act on.
-std::string OpenFailure(jack_status_t status) {
+std::string KnownFailure(jack_status_t status) {
     if (status & JackServerFailed)
         return "No JACK server is running (start one, for example with QjackCtl, or choose --midi-api alsa)";
     if (status & JackVersionError)
@@ -48,7 +48,15 @@ std::string OpenFailure(jack_status_t status) {
     if (status & JackServerError) return "The JACK server failed to answer (restart it)";
     if (status & JackInvalidOption) return "The JACK server refused this program's options";
     if (status & (JackLoadFailure | JackNoSuchClient)) return "The JACK server could not load the client";
-    return "The JACK server could not be reached";
+    return {};
+}
+
+// The library's own text only where the status names no cause.
+std::string OpenFailure(jack_status_t status) {
+    std::string known = KnownFailure(status);
+    if (known.empty()) return WithLibraryText("The JACK server could not be reached");
+    TakeLibraryText();
+    return known;
 }
 
 // A client for a moment (listing, looking whether a server answers), closed
@@ -63,7 +71,7 @@ public:
         TakeLibraryText();
         jack_status_t status{};
         client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-        if (!client_) reason = WithLibraryText(OpenFailure(status));
+        if (!client_) reason = OpenFailure(status);
         return client_ != nullptr;
     }
     jack_client_t* Client() const { return client_; }
@@ -106,7 +114,7 @@ public:
         jack_status_t status{};
         client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
         if (!client_) {
-            reason = WithLibraryText(OpenFailure(status));
+            reason = OpenFailure(status);
             return false;
         }
         jack_on_shutdown(client_, &JackClient::ServerGone, this);
