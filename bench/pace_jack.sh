@@ -7,13 +7,15 @@
 # arrived are not those sent.
 #
 #   bench/pace_jack.sh [BUILD_DIR]          (default: build)
-#   RATE=3125 PERIOD=256 DUMP_PAUSE_MS=0 bench/pace_jack.sh
+#   RATE=3125 PERIOD=1024 DUMP_PAUSE_MS=0 CASES="single bank dump" bench/pace_jack.sh
 #
-# RATE: --rate (3125); PERIOD: the server's frames a cycle at 48 kHz (256,
-# about 5 ms: the times are those of the cycles); DUMP_PAUSE_MS: --pause-ms
-# of the dump (0; the single message and the bank have one message, whose
-# pause comes after it). Needs jackd and jack_wait (Debian package jackd2),
-# python3, and the test peer, built with the tests.
+# RATE: --rate (3125); PERIOD: the server's frames a cycle at 48 kHz (1024,
+# about 21 ms: the times are those of the cycles, and a server without
+# real-time priority on a busy machine misses shorter cycles now and then,
+# with their events); DUMP_PAUSE_MS: --pause-ms of the dump (0; the single
+# message and the bank have one message, whose pause comes after it);
+# CASES: which of the three to run. Needs jackd and jack_wait (Debian
+# package jackd2), python3, and the test peer, built with the tests.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +23,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 convert=$build/bin/quorvel-convert
 peer=$(find "$build" -name quorvel-jack-peer -type f -perm -u+x | head -n 1)
 rate=${RATE:-3125}
-period=${PERIOD:-256}
+period=${PERIOD:-1024}
 dump_pause=${DUMP_PAUSE_MS:-0}
 for tool in jackd jack_wait python3; do
     command -v "$tool" >/dev/null || { echo "pace_jack.sh: $tool is not installed" >&2; exit 2; }
@@ -39,7 +41,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; exit 2; }
+jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log" >&2; exit 2; }
 
 python3 - "$work" <<'EOF'
 import sys
@@ -56,7 +58,7 @@ EOF
 failed=0
 printf '%-7s %7s %5s %7s %9s %7s %9s %9s %8s %9s %9s\n' case bytes msgs pause_ms set_B/s got_B/s got/set \
     last_s plan_s last-plan run-plan
-for case in single bank dump; do
+for case in ${CASES:-single bank dump}; do
     pause=100
     [[ $case == dump ]] && pause=$dump_pause
     coproc PEER { exec "$peer" "bench$case" "$work/$case.log"; }
@@ -98,7 +100,9 @@ planned_rate = len(sent) / plan
 print(f"{case:<7} {len(sent):>7} {messages:>5} {pause:>7} {rate:>9} {achieved:>7.0f} {achieved / planned_rate:>9.4f}"
       f" {last:>9.3f} {plan:>8.3f} {(last - plan) * 1000:>+7.1f}ms {(run - run_plan) * 1000:>+7.0f}ms")
 if got != sent:
-    print(f"{case}: {len(got)} bytes arrived, not the {len(sent)} sent", file=sys.stderr)
+    at = next((i for i, (a, b) in enumerate(zip(got, sent)) if a != b), min(len(got), len(sent)))
+    print(f"{case}: {len(got)} bytes arrived, not the {len(sent)} sent; the first difference is at {at}",
+          file=sys.stderr)
     sys.exit(1)
 EOF
 done

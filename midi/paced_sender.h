@@ -26,7 +26,7 @@ inline constexpr Duration SliceTime = std::chrono::milliseconds(10);
 
 struct Pacing {
     std::int64_t pauseMs = 100;                       // between pieces, and after the last
-    std::int64_t bytesPerSecond = CableBytesPerSecond;  // 0: no limit
+    std::int64_t bytesPerSecond = CableBytesPerSecond;  // 0: as fast as the port takes them
     std::int64_t packetBytes = 0;                     // 0: a message is one piece
 };
 

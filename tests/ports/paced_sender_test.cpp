@@ -188,6 +188,18 @@ TEST(Pace, AStopEndsTheSendOnceTheMessageBeingSentIsWhole) {
     EXPECT_TRUE(port.finished) << "what was sent is let go before the end";
 }
 
+TEST(Pace, AStopInThePauseAfterTheLastMessageEndsItAndTheSendIsWhole) {
+    FakeClock clock;
+    std::atomic<bool> stop{false};
+    // Set once the last byte is handed over; the pause after it is a day.
+    StoppingOutput port(clock, stop, 1);
+    const auto outcome = midi::PacedSender(port, clock, {24 * 60 * 60 * 1000, 0, 0}, &stop).Send({Message(8)}, nullptr);
+    EXPECT_EQ(outcome.result, midi::SendOutcome::Result::Sent);
+    EXPECT_EQ(outcome.progress.messagesSent, 1);
+    EXPECT_TRUE(port.finished);
+    EXPECT_LT(clock.Now(), 1s);
+}
+
 class VanishingOutput : public FakeOutput {
 public:
     using FakeOutput::FakeOutput;
