@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test install package package-check test-sanitize fuzz-smoke clean
+.PHONY: all deps configure build run test test-alsa install package package-check test-sanitize fuzz-smoke clean
 
 all: build
 
@@ -25,6 +25,12 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The port commands on a real ALSA sequencer: Debian's kernel with its
+# virtual MIDI modules, booted under qemu; skipped with the reason when qemu
+# cannot run here, unless QUORVEL_REQUIRE_ALSA=1.
+test-alsa: build
+	@tests/alsa_vm/run-stage $(BUILD_DIR)
 
 # Installs the programs, the desktop entry, the icon and the manual pages
 # under PREFIX; DESTDIR, when set, is put before every path (for packagers).
