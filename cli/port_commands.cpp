@@ -261,6 +261,9 @@ ExitCode SaveRecording(const std::vector<midi::ReceivedMessage>& messages, const
             Report(err, reason + " while receiving; nothing was written to " + Shown(file), {inputName, file});
         else if (end == midi::RecordEnd::Stopped)
             Report(err, "Stopped by Ctrl-C: nothing was received from " + inputName, {inputName});
+        else if (end == midi::RecordEnd::Idle)
+            Report(err, "Nothing was kept of what " + inputName + " sent; nothing was written to " + Shown(file),
+                   {inputName, file});
         else
             Report(err, "Nothing was received from " + inputName + " before the timeout", {inputName});
         return ExitCode::Problem;

@@ -1,5 +1,8 @@
 #include "midi/recorder.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace quorvel::midi {
 namespace {
 
@@ -23,6 +26,11 @@ RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std:
                          std::string& reason) {
     const Duration start = clock_.Now();
     Duration lastCheck = start;
+    // When the system was first seen to have dropped something: what it
+    // dropped may be the whole dump, and the idle time then counts from
+    // there, so that the recording ends as after a dump instead of waiting
+    // for bytes that will not come again.
+    std::optional<Duration> lossSeen;
     while (true) {
         // A dump with a hole is no dump: it ends the recording as a lost
         // port does, and what came is kept with a warning.
@@ -35,12 +43,15 @@ RecordEnd Recorder::Wait(const RecordLimits& limits, InputPort* port, const std:
         const Duration now = clock_.Now();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (assembler_.Started() && now - lastByte_ >= limits.idle) return RecordEnd::Idle;
+            if (assembler_.Started() && now - std::max(lastByte_, lossSeen.value_or(lastByte_)) >= limits.idle)
+                return RecordEnd::Idle;
+            if (!assembler_.Started() && lossSeen && now - *lossSeen >= limits.idle) return RecordEnd::Idle;
         }
         if (limits.timeout > Duration::zero() && now - start >= limits.timeout) return RecordEnd::TimedOut;
         if (port && now - lastCheck >= PortCheckInterval) {
             lastCheck = now;
             if (!port->StillThere(reason)) return RecordEnd::PortGone;
+            if (!lossSeen && !port->Losses().empty()) lossSeen = now;
         }
         clock_.SleepFor(PollInterval);
     }

@@ -149,5 +149,27 @@ TEST(Recording, BytesTheInputDroppedEndItAsALostPortWould) {
     EXPECT_LT(clock.Now(), 3s);
 }
 
+// An input whose system's queue overran 2 s into the recording and kept
+// nothing of what came, as the ALSA sequencer empties a queue it overran.
+class EmptiedInput : public midi::InputPort {
+public:
+    explicit EmptiedInput(FakeClock& clock) : clock_(clock) {}
+    bool StillThere(std::string&) override { return true; }
+    std::string Losses() const override { return clock_.Now() >= 2s ? "overran" : ""; }
+
+private:
+    FakeClock& clock_;
+};
+
+TEST(Recording, ALossWithNothingKeptEndsAfterTheIdleTimeNotTheTimeout) {
+    FakeClock clock;
+    midi::Recorder recorder(clock);
+    EmptiedInput input(clock);
+    std::string reason;
+    EXPECT_EQ(recorder.Wait({1s, {}}, &input, nullptr, reason), midi::RecordEnd::Idle);
+    EXPECT_LT(clock.Now(), 3500ms);
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
 }  // namespace
 }  // namespace quorvel::test
