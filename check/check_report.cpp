@@ -68,8 +68,6 @@ std::int64_t CheckReport::ProblemCount() const {
     return n;
 }
 
-CheckForm DetectForm(std::span<const std::uint8_t> bytes) { return FormOfContent(bytes); }
-
 std::string_view ProblemKindName(CheckProblemKind kind) {
     switch (kind) {
         case CheckProblemKind::BadPair: return "bad-pair";
@@ -96,7 +94,7 @@ CheckReport CheckInput(std::string_view name, InputSource& input, std::optional<
     job.ReadWholeInput(input);
 
     CheckReport report;
-    report.form = type ? Row(*type).source : DetectForm(ByteSpan(job.InBuf.data(), 0, job.InLen));
+    report.form = type ? Row(*type).source : FormOfContent(ByteSpan(job.InBuf.data(), 0, job.InLen));
     Findings findings;
     if (!report.form) {
         findings.Add(CheckProblemKind::UnknownForm, -1, [](const PlaceName&) {

@@ -80,12 +80,6 @@ struct CheckReport {
     std::int64_t ProblemCount() const;
 };
 
-// The form of an input by its content: "MThd" at offset 0 or a RIFF MIDI
-// file is a MIDI file, a first byte F0 a sysex dump, bytes that are all text characters hex text
-// (a text with a UTF-16 byte-order mark by its characters, as the
-// conversion decodes it).
-CheckForm DetectForm(std::span<const std::uint8_t> bytes);
-
 // The form the conversion type reads.
 CheckForm SourceFormOf(TConversionType type);
 

@@ -10,6 +10,7 @@
 #include "bytes/byte_io.h"
 #include "check/check_report.h"
 #include "cli/stream_command.h"
+#include "convert/content_form.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_types.h"
 #include "convert/run_messages.h"
@@ -124,7 +125,7 @@ bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<
         return false;
     }
     const std::span<const std::uint8_t> bytes(job.InBuf.data(), ByteCount(job.InLen));
-    const std::optional<SourceForm> form = fromStdin ? DetectForm(bytes) : std::optional(FormOf(path));
+    const std::optional<SourceForm> form = fromStdin ? FormOfContent(bytes) : std::optional(FormOf(path));
     if (form.value_or(SourceForm::SysexDump) == SourceForm::SysexDump) {
         CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
     } else {

@@ -82,6 +82,17 @@ public:
     virtual std::string DeviceOf(const std::string& /*port*/) const { return {}; }
 };
 
+// A system this build can use: the name --midi-api takes, and how it is
+// opened (nothing, with the reason, when it does not work on this machine).
+struct MidiSystemEntry {
+    std::string name;
+    std::function<std::unique_ptr<MidiSystem>(std::string& reason)> open;
+};
+
+// The systems of this build, in the order they are tried; given by the
+// build's system file (the ALSA sequencer and JACK, or RtMidi's).
+std::vector<MidiSystemEntry> MidiSystems();
+
 // The names of the systems this build can use, in the order they are tried.
 std::vector<std::string> MidiSystemNames();
 

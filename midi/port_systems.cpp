@@ -63,14 +63,10 @@ std::unique_ptr<MidiSystem> OpenJackSystem(std::string& reason) {
 }
 #endif
 
-struct SystemEntry {
-    const char* name;
-    std::unique_ptr<MidiSystem> (*open)(std::string& reason);
-};
+}  // namespace
 
-// In the order they are tried when none is named.
-const std::vector<SystemEntry>& Systems() {
-    static const std::vector<SystemEntry> systems = {
+std::vector<MidiSystemEntry> MidiSystems() {
+    return {
 #ifdef QUORVEL_HAVE_ALSA
         {"alsa", &OpenAlsaSystem},
 #endif
@@ -78,32 +74,6 @@ const std::vector<SystemEntry>& Systems() {
         {"jack", &OpenJackSystem},
 #endif
     };
-    return systems;
-}
-
-}  // namespace
-
-std::vector<std::string> MidiSystemNames() {
-    std::vector<std::string> names;
-    for (const SystemEntry& system : Systems()) names.emplace_back(system.name);
-    return names;
-}
-
-std::unique_ptr<MidiSystem> OpenMidiSystem(const std::string& name, std::string& reason) {
-    std::string reasons;
-    for (const SystemEntry& system : Systems()) {
-        if (!name.empty() && system.name != name) continue;
-        std::string why;
-        if (auto opened = system.open(why)) return opened;
-        if (!reasons.empty()) reasons += "; ";
-        reasons += std::string(system.name) + ": " + why;
-    }
-    if (reasons.empty()) {
-        reason = "This build knows no MIDI system \"" + name + "\"";
-        return nullptr;
-    }
-    reason = (name.empty() ? "No MIDI system works here (" : "The MIDI system does not work here (") + reasons + ")";
-    return nullptr;
 }
 
 }  // namespace quorvel::midi

@@ -58,11 +58,7 @@ struct ErrorCatcher {
         TakeLibraryText();
     }
     // The reason of the failure: RtMidi's words and the library's below it.
-    std::string Reason(const std::string& fallback) {
-        std::string reason = text.empty() ? fallback : text;
-        if (const std::string detail = TakeLibraryText(); !detail.empty()) reason += " (" + detail + ")";
-        return reason;
-    }
+    std::string Reason(const std::string& fallback) { return WithLibraryText(text.empty() ? fallback : text); }
 };
 
 template <class Midi>
@@ -103,8 +99,7 @@ std::unique_ptr<Midi> MakeMidi(RtMidi::Api api, ErrorCatcher& errors, std::strin
         const CerrCapture capture;
         midi = std::make_unique<Midi>(api, ClientName);
     } catch (const RtMidiError& e) {
-        reason = PlainText(e.getMessage());
-        if (const std::string detail = TakeLibraryText(); !detail.empty()) reason += " (" + detail + ")";
+        reason = WithLibraryText(PlainText(e.getMessage()));
         return nullptr;
     }
     midi->setErrorCallback(&ErrorCatcher::Catch, &errors);
@@ -265,27 +260,11 @@ std::unique_ptr<MidiSystem> TryApi(RtMidi::Api api, std::string& reason) {
 
 }  // namespace
 
-std::vector<std::string> MidiSystemNames() {
-    std::vector<std::string> names;
-    for (const RtMidi::Api api : UsableApis()) names.push_back(RtMidi::getApiName(api));
-    return names;
-}
-
-std::unique_ptr<MidiSystem> OpenMidiSystem(const std::string& name, std::string& reason) {
-    std::string reasons;
-    for (const RtMidi::Api api : UsableApis()) {
-        if (!name.empty() && RtMidi::getApiName(api) != name) continue;
-        std::string why;
-        if (auto system = TryApi(api, why)) return system;
-        if (!reasons.empty()) reasons += "; ";
-        reasons += RtMidi::getApiName(api) + ": " + why;
-    }
-    if (reasons.empty()) {
-        reason = "This build knows no MIDI system \"" + name + "\"";
-        return nullptr;
-    }
-    reason = (name.empty() ? "No MIDI system works here (" : "The MIDI system does not work here (") + reasons + ")";
-    return nullptr;
+std::vector<MidiSystemEntry> MidiSystems() {
+    std::vector<MidiSystemEntry> systems;
+    for (const RtMidi::Api api : UsableApis())
+        systems.push_back({RtMidi::getApiName(api), [api](std::string& reason) { return TryApi(api, reason); }});
+    return systems;
 }
 
 }  // namespace quorvel::midi
