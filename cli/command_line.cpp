@@ -14,6 +14,7 @@
 #include "cli/check_command.h"
 #include "cli/cli_host.h"
 #include "cli/command_options.h"
+#include "cli/inventory_command.h"
 #include "cli/message_text.h"
 #include "cli/port_commands.h"
 #include "cli/standard_streams.h"
@@ -90,8 +91,37 @@ ExitCode RunPortCommand(const CommandOptions& options) {
                       std::cerr);
 }
 
+ExitCode RunInventoryCommand(const CommandOptions& options) {
+    if (const auto problem = InventoryUsageProblem(options)) {
+        PrintMessage(*problem);
+        return ExitCode::Usage;
+    }
+    const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
+    if (!inputDir) return ExitCode::Problem;
+    if (options.list) {
+        DescriptorOutput stdoutBuffer(STDOUT_FILENO);
+        std::ostream out(&stdoutBuffer);
+        const bool read = RunList(*inputDir, options.files, out, options.json);
+        return ExitAfterStdout(stdoutBuffer, read ? ExitCode::Converted : ExitCode::Problem);
+    }
+    if (options.split) {
+        const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
+        if (!outputDir) return ExitCode::Problem;
+        return RunSplit(*inputDir, *outputDir, options.files, std::cerr) ? ExitCode::Converted : ExitCode::Problem;
+    }
+    std::string reason;
+    const auto output = AbsolutePath(*options.joinOutput, reason);
+    if (!output) {
+        PrintMessage("Cannot find the file \"" + *options.joinOutput + "\" of --join: the current folder cannot be found (" +
+                     reason + ")");
+        return ExitCode::Problem;
+    }
+    return RunJoin(*inputDir, *output, options.files, std::cerr) ? ExitCode::Converted : ExitCode::Problem;
+}
+
 ExitCode RunParsed(const CommandOptions& options) {
     if (options.listPorts || options.sendPort || options.receivePort) return RunPortCommand(options);
+    if (options.list || options.split || options.joinOutput) return RunInventoryCommand(options);
     const StreamUse streams = StreamsOf(options);
     if (const auto problem = UsageProblem(options, streams)) {
         PrintMessage(*problem);

@@ -60,7 +60,7 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
     app.add_flag("--check", options.check,
                  "convert nothing: print a report of each file's sysex messages and problems on stdout; "
                  "exit 1 when any file has a problem");
-    app.add_flag("--json", options.json, "with --check: the reports as one JSON document on stdout");
+    app.add_flag("--json", options.json, "with --check or --list: the reports as one JSON document on stdout");
     app.add_option("-o,--output-dir", options.outputDir,
                    "folder the converted files are written to (default: current folder); "
                    "- writes the output of one FILE to stdout; with --receive: the file the received messages are written to");
@@ -70,6 +70,19 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
     app.add_option("FILE", options.files,
                    "files to convert (or with --send: to send), in order; - reads stdin and writes its output to stdout "
                    "(./- names a file)");
+}
+
+void AddInventoryOptions(CLI::App& app, CommandOptions& options) {
+    app.add_flag("--list", options.list,
+                 "convert nothing: print one line per sysex message of each FILE on stdout: offset, length, maker, "
+                 "model, kind, channel or device ID, patch names, checksum");
+    app.add_flag("--split", options.split,
+                 "write each message of each FILE (each voice of a DX7 32-voice bank, as a single voice) to its own "
+                 "BASE-NNN-Name.syx in the --output-dir folder");
+    app.add_option("--join", options.joinOutput,
+                   "write the messages of every FILE, in order, as one dump to OUT; DX7 single voices become a "
+                   "32-voice bank, the places left filled with the init voice")
+        ->type_name("OUT");
 }
 
 void AddPortOptions(CLI::App& app, CommandOptions& options) {
@@ -119,6 +132,7 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
 
 void AddOptions(CLI::App& app, CommandOptions& options) {
     AddConversionOptions(app, options);
+    AddInventoryOptions(app, options);
     AddPortOptions(app, options);
 }
 
@@ -129,7 +143,25 @@ std::string TypeHelp() {
     return text;
 }
 
+std::optional<std::string> InventoryUsageProblem(const CommandOptions& options) {
+    const int commands = int{options.list} + int{options.split} + int{options.joinOutput.has_value()};
+    if (commands > 1 || !options.typeText.empty() || options.check)
+        return "--list, --split and --join each go alone, without --type or --check";
+    if (options.joinOutput && options.joinOutput->empty()) return "--join needs the name of the file to write";
+    if (options.json && !options.list) return "--json goes with --check or --list";
+    if (options.outputDir && options.outputDir->empty()) return "--output-dir needs a folder name, not an empty text";
+    if (options.outputDir && !options.split) return "--output-dir goes with --split here; --join names its file";
+    if (options.files.empty()) return (options.list ? "--list" : options.split ? "--split" : "--join") +
+                                      std::string(" needs at least one FILE");
+    const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
+                                         [](const std::string& f) { return IsStandardStream(f); });
+    if (fromStdin > 1) return "- (standard input) can be given only once";
+    return std::nullopt;
+}
+
 std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
+    if (options.list || options.split || options.joinOutput)
+        return "--list, --split and --join go without --list-ports, --send and --receive";
     const int commands = int{options.listPorts} + int{options.sendPort.has_value()} +
                          int{options.receivePort.has_value()};
     if (commands > 1 || !options.typeText.empty() || options.check)
@@ -177,7 +209,7 @@ std::optional<std::string> UsageProblem(const CommandOptions& options, const Str
         if (folder->has_value() && (*folder)->empty())
             return std::string(option) + " needs a folder name, not an empty text";
     }
-    if (options.json && !options.check) return "--json goes with --check";
+    if (options.json && !options.check) return "--json goes with --check or --list";
     if (options.check && options.files.empty()) return "--check needs at least one FILE";
     // Standard input is there once: a second `-` would read it empty.
     if (streams.fromStdin > 1) return "- (standard input) can be given only once";

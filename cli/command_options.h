@@ -25,6 +25,11 @@ struct CommandOptions {
     bool json = false;
     std::vector<std::string> files;
 
+    // The inventory commands.
+    bool list = false;
+    bool split = false;
+    std::optional<std::string> joinOutput;
+
     // The port commands.
     bool listPorts = false;
     std::optional<std::string> sendPort;
@@ -47,6 +52,9 @@ void AddOptions(CLI::App& app, CommandOptions& options);
 
 // "conversion type:" and each type's command-line name and number.
 std::string TypeHelp();
+
+// The usage message for --list, --split and --join used wrongly, or nothing.
+std::optional<std::string> InventoryUsageProblem(const CommandOptions& options);
 
 // The usage message for port options that do not go together, or nothing.
 std::optional<std::string> PortUsageProblem(const CommandOptions& options);
