@@ -40,10 +40,12 @@ MessageDescription Device(std::string model, std::string kind, int id) {
 // F0 41 op channel format ...
 MessageDescription Roland(const Bytes& m) {
     const int second = m[2];
-    if (second == 0x34 || second == 0x35) {
-        // JX-8P and MKS-70 (JX-10) tone and patch messages.
-        std::string model = m[4] == 0x21 ? "JX-8P" : m[4] == 0x24 ? "MKS-70" : "";
-        return Channel(model, second == 0x34 ? "program number (PGR)" : "all parameters (APR)", m[3]);
+    if (second >= 0x30 && second <= 0x3F) {
+        // JX-8P and MKS-70 (JX-10) tone and patch messages: the format
+        // type names the instrument.
+        const std::string model = m[4] == 0x21 ? "JX-8P" : m[4] == 0x24 ? "MKS-70" : "";
+        const std::string kind = second == 0x34 ? "program number (PGR)" : second == 0x35 ? "all parameters (APR)" : "";
+        return Channel(model, kind, m[3]);
     }
     if (second > 0x1F && second != 0x7F) return {};
     std::size_t at = 3;
