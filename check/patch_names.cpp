@@ -121,6 +121,17 @@ Names RolandJv(Message m) {
     return {Ascii(m.data() + 9, 12)};
 }
 
+// Roland JX-8P (format type 21) and JX-10/MKS-70 (24), JX-10 MIDI
+// implementation: all parameters (APR) F0 41 35 ch format level group data
+// F7; a tone's (level 20) begin with its name of 10 characters, a JX-10
+// patch's (level 30) with its name of 18.
+Names RolandApr(Message m) {
+    if (m.size() < 7 + 18 + 1 || m[2] != 0x35 || (m[4] != 0x21 && m[4] != 0x24)) return {};
+    if (m[5] == 0x20) return {Ascii(m.data() + 7, 10)};
+    if (m[5] == 0x30 && m[4] == 0x24) return {Ascii(m.data() + 7, 18)};
+    return {};
+}
+
 // Roland D-50 (D-50 owner's manual, MIDI implementation): the 64 patches
 // lie from address 02 00 00 on, 448 bytes each (upper partials and common,
 // lower partials and common, then the patch block), sent in data sets of
@@ -171,7 +182,7 @@ Names One(Message m) {
         case 0x42: return Korg(m);
         case 0x01: return Sequential(m);
         case 0x3E: return Waldorf(m);
-        case 0x41: return RolandJv(m);
+        case 0x41: return m[2] == 0x35 ? RolandApr(m) : RolandJv(m);
         default: return {};
     }
 }

@@ -41,10 +41,16 @@ MessageDescription Device(std::string model, std::string kind, int id) {
 MessageDescription Roland(const Bytes& m) {
     const int second = m[2];
     if (second >= 0x30 && second <= 0x3F) {
-        // JX-8P and MKS-70 (JX-10) tone and patch messages: the format
-        // type names the instrument.
-        const std::string model = m[4] == 0x21 ? "JX-8P" : m[4] == 0x24 ? "MKS-70" : "";
-        const std::string kind = second == 0x34 ? "program number (PGR)" : second == 0x35 ? "all parameters (APR)" : "";
+        // JX-8P and JX-10/MKS-70 tone and patch messages: the format type
+        // names the instrument (JX-10 MIDI implementation).
+        const std::string model = m[4] == 0x21 ? "JX-8P" : m[4] == 0x24 ? "JX-10/MKS-70" : "";
+        std::string kind;
+        switch (second) {
+            case 0x34: kind = "program number (PGR)"; break;
+            case 0x35: kind = "all parameters (APR)"; break;
+            case 0x36: kind = "individual parameter (IPR)"; break;
+            default: break;
+        }
         return Channel(model, kind, m[3]);
     }
     if (second > 0x1F && second != 0x7F) return {};
