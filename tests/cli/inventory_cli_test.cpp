@@ -42,10 +42,12 @@ Bytes Voice(const std::string& name, int channel = 0) {
     std::copy(padded.begin(), padded.end(), data.begin() + 145);
     unsigned sum = 0;
     for (const std::uint8_t b : data) sum += b;
-    Bytes m{0xF0, 0x43, static_cast<std::uint8_t>(channel), 0x00, 0x01, 0x1B};
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(static_cast<std::uint8_t>((128 - (sum & 0x7F)) & 0x7F));
-    m.push_back(0xF7);
+    Bytes m(163);
+    const std::uint8_t head[] = {0xF0, 0x43, static_cast<std::uint8_t>(channel), 0x00, 0x01, 0x1B};
+    std::copy(std::begin(head), std::end(head), m.begin());
+    std::copy(data.begin(), data.end(), m.begin() + 6);
+    m[161] = static_cast<std::uint8_t>((128 - (sum & 0x7F)) & 0x7F);
+    m[162] = 0xF7;
     return m;
 }
 
