@@ -121,6 +121,28 @@ Names RolandJv(Message m) {
     return {Ascii(m.data() + 9, 12)};
 }
 
+// Roland JD-Xi (model 00 00 00 0E; JD-Xi MIDI implementation): the
+// SuperNATURAL synth tone of digital part 1 or 2 (temporary tone 19 00 00 00
+// or 19 20 00 00, its common block at 01 00 00 after that) begins with its
+// name of 12 characters.
+Names RolandJdXi(Message m) {
+    // F0 41 dev 00 00 00 0E 12 a1 a2 a3 a4 data sum F7
+    if (m.size() < 12 + 12 + 2 || m[3] != 0 || m[4] != 0 || m[5] != 0 || m[6] != 0x0E || m[7] != 0x12) return {};
+    if (m[8] != 0x19 || (m[9] != 0x01 && m[9] != 0x21) || m[10] != 0 || m[11] != 0) return {};
+    return {Ascii(m.data() + 12, 12)};
+}
+
+// E-mu Morpheus (Morpheus operation manual, MIDI specification): preset
+// data F0 18 0C dev 01 version presetLo presetHi, then every parameter as
+// two bytes, low seven bits first; the first 12 are the preset's name.
+Names Emu(Message m) {
+    if (m.size() < 8 + 24 + 2 || m[2] != 0x0C || m[4] != 0x01 || m[5] != 0x01) return {};
+    std::uint8_t name[12];
+    for (std::size_t i = 0; i < 12; ++i)
+        name[i] = static_cast<std::uint8_t>(m[8 + 2 * i] | (m[9 + 2 * i] & 1) << 7);
+    return {Ascii(name, 12)};
+}
+
 // Roland JX-8P (format type 21) and JX-10/MKS-70 (24), JX-10 MIDI
 // implementation: all parameters (APR) F0 41 35 ch format level group data
 // F7; a tone's (level 20) begin with its name of 10 characters, a JX-10
@@ -182,7 +204,8 @@ Names One(Message m) {
         case 0x42: return Korg(m);
         case 0x01: return Sequential(m);
         case 0x3E: return Waldorf(m);
-        case 0x41: return m[2] == 0x35 ? RolandApr(m) : RolandJv(m);
+        case 0x41: return m[2] == 0x35 ? RolandApr(m) : m[3] == 0 ? RolandJdXi(m) : RolandJv(m);
+        case 0x18: return Emu(m);
         default: return {};
     }
 }

@@ -214,7 +214,18 @@ MessageDescription Others(const SysexMaker& maker, const Bytes& m) {
     const std::string_view id(reinterpret_cast<const char*>(maker.id.data()), maker.idLength);
     if (maker.idLength == 1 && maker.id[0] == 0x40 && m[3] == 0x21 && m[4] == 0x00 && m[5] == 0x0A)
         return Channel("K5000", "", m[2]);
-    if (maker.idLength == 1 && maker.id[0] == 0x18 && m[2] == 0x0C) return Device("Morpheus", "", m[3]);
+    if (maker.idLength == 1 && maker.id[0] == 0x18 && m[2] == 0x0C) {
+        // Morpheus operation manual, MIDI specification.
+        std::string kind;
+        switch (m[4]) {
+            case 0x00: kind = "preset request"; break;
+            case 0x01: kind = "preset data"; break;
+            case 0x44: kind = "hyperpreset request"; break;
+            case 0x45: kind = "hyperpreset data"; break;
+            default: break;
+        }
+        return Device("Morpheus", kind, m[3]);
+    }
     if (id == std::string_view("\x00\x20\x3C", 3) && m[4] == 0x07) return Device("Analog Rytm", "", m[5]);
     if (id == std::string_view("\x00\x20\x29", 3) && m[4] == 0x00 && m[5] == 0x33) return {"Bass Station II", "", AddressKind::None, -1};
     return {};

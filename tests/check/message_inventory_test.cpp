@@ -99,6 +99,18 @@ std::vector<std::string> JvNames(const std::vector<Message>& messages) {
     return names;
 }
 
+// Morpheus preset data: 14-bit words, low byte first, the name the first 12.
+std::vector<std::string> MorpheusNames(const std::vector<Message>& messages) {
+    std::vector<std::string> names;
+    for (const Message m : messages) {
+        if (!Starts(m, Hex("F0 18 0C 00 01 01")) || m.size() < 34) continue;
+        std::string name;
+        for (std::size_t i = 8; i < 32; i += 2) name += static_cast<char>(m[i] + 128 * m[i + 1]);
+        names.push_back(name.erase(name.find_last_not_of(' ') + 1));
+    }
+    return names;
+}
+
 NameReading Both(NameReading a, NameReading b) {
     return [=](const std::vector<Message>& messages) {
         // In the order of the messages: each reading keeps its own order,
@@ -126,7 +138,9 @@ const std::map<std::string, Expected>& Expectations() {
     static const std::map<std::string, Expected> table{
         {"909kicks.syx", {"Elektron", {"Analog Rytm"}, NoNames(), 0, ""}},
         {"Boss-DS-330-All.syx", {"Roland", {"GS"}, NoNames(), 0, ""}},
-        {"JDXi-SN-Atmo_Pad.syx", {"Roland", {"JD-Xi"}, NoNames(), 0, ""}},
+        {"JDXi-SN-Atmo_Pad.syx",
+         {"Roland", {"JD-Xi"}, Strided(Hex("F0 41 10 00 00 00 0E 12 19 21 00 00"), 78, 12, false, 1, 0, 0, 12), 1,
+          "Atmo Pad"}},
         {"JV1080_AGSOUND1.SYX", {"Roland", {"JV/XP series"}, JvNames, 46, "RedPowerBass"}},
         {"KorgDW8000_bank_a.syx", {"Korg", {"DW-8000"}, NoNames(), 0, ""}},
         {"MKS70_internalBank_receivefromsynthKK_MIDIOX.syx", {"Roland", {"JX-10/MKS-70"}, NoNames(), 0, ""}},
@@ -147,7 +161,7 @@ const std::map<std::string, Expected>& Expectations() {
         {"Yamaha_TX7_rom1a.syx",
          {"Yamaha", {"DX7/TX7"}, Strided(Hex("F0 43 00 09 20 00"), 4104, 6, false, 32, 128, 118, 10), 32, "BRASS   1"}},
         {"full bank A midiOX K5000r.syx", {"Kawai", {"K5000"}, NoNames(), 0, ""}},
-        {"morph.syx", {"E-mu", {"Morpheus"}, NoNames(), 0, ""}},
+        {"morph.syx", {"E-mu", {"Morpheus"}, MorpheusNames, 128, "Mph:Z-Synth"}},
         {"nanoKey.syx", {"universal non-real-time", {""}, NoNames(), 0, ""}},
         {"refaceDX-00-Piano_1___.syx",
          {"Yamaha", {"reface DX"}, Strided(Hex("F0 43 00 7F 1C 00 2A 05 30 00 00"), 51, 11, false, 1, 0, 0, 10), 1,
