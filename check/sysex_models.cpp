@@ -9,7 +9,8 @@
 namespace quorvel {
 namespace {
 
-// The message's bytes as far as they go: a short message answers 0 past its end.
+// The message's bytes as far as they go: -1 past its end, so that a short
+// message matches no form.
 class Bytes {
 public:
     explicit Bytes(std::span<const std::uint8_t> m) : m_(m) {}
@@ -54,12 +55,12 @@ MessageDescription Roland(const Bytes& m) {
         return Channel(model, kind, m[3]);
     }
     if (second > 0x1F && second != 0x7F) return {};
+    // A model ID of more than one byte is led by 00 bytes.
     std::size_t at = 3;
-    std::uint32_t model = 0;
     int zeros = 0;
     while (m[at] == 0 && zeros < 3) ++at, ++zeros;
     if (!m.Has(at)) return Device("", "", second);
-    model = static_cast<std::uint32_t>(m[at]);
+    const int model = m[at];
     std::string name;
     if (zeros == 0) {
         switch (model) {
