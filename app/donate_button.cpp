@@ -41,7 +41,9 @@ QPixmap DonateGlyph() {
     painter.setBrush(shade);
     painter.drawRoundedRect(face, radius, radius);
 
-    QFont font("Verdana");
+    // The face the package depends on, so that the lettering fits the
+    // picture on every system.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(15);
     font.setBold(true);
