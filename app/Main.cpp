@@ -92,10 +92,10 @@ void TfMain::ShowHints(const TypeHints& hints) {
         lTextWarning2->show();
     }
     if (!hints.beside.empty()) {
-        // The hint keeps its stored place and size, so the button gives way,
-        // along its own rows to the right edge of the folders, where nothing
-        // else stands; the hint would be cut by it, or would cover part of it
-        // and hide yellow letters on its orange face.
+        // A hint that runs past Donate's left edge keeps its stored place and
+        // font: the button steps right along its own rows, to the folders'
+        // right edge, where nothing stands. Drawn over the button instead,
+        // its yellow letters could not be read on the orange face.
         if (hints.besideReach == HintReach::PastDonate) sbDonate->move(ContentRight - sbDonate->width(), donateHome_.y());
         lMidiData1->SetRightEdge(sbDonate->isHidden() ? ContentRight : sbDonate->x());
         lMidiData1->SetCaption(std::string(hints.beside));
@@ -167,11 +167,11 @@ void TfMain::SetWindowCaption(const std::string& caption) {
     setWindowTitle(CaptionForQt(caption));
 }
 
-// The stored size is the outer one. The frame is known only once the window
-// manager has framed the window, which it reports after the window is shown
-// (with a move or a resize), so the size and place are set again then.
-// The stored size is also the least and the most: smaller, controls would be
-// cut off; larger, they would stand in a corner.
+// The stored size is the outer one, and the least and the most: smaller,
+// controls would be cut off; larger, they would stand in a corner. The frame
+// is known only once the window manager has framed the window, which it
+// reports after the window is shown (with a move or a resize), so the size
+// and place are set again then.
 void TfMain::PlaceOnDesktop() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     placedFrame_ = frame;

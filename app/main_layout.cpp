@@ -55,6 +55,7 @@ void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometr
 // face under them leaves texts and dots unreadable. Every role of every group
 // is set, so that none is taken from the desktop.
 QPalette WindowPalette() {
+    // Qt's own light face, as its Fusion style has it without a desktop theme.
     QPalette light(QColor(239, 239, 239));
     light.setColor(QPalette::Highlight, QColor(48, 140, 198));
     light.setColor(QPalette::Window, WindowColour);

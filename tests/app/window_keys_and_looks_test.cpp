@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/donate_button.h"
 #include "app/focus_frame.h"
 #include "app/screen_fit.h"
 #include "tests/app/window_fixture.h"
@@ -269,6 +272,18 @@ TEST(WindowSize, IsTheStoredOneAndCannotBeMaximised) {
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+// The lettering asks for the face the package depends on, not one (Verdana)
+// that a Debian system lacks and replaces with whatever it has.
+TEST(DonateLettering, IsInTheDeclaredFace) {
+    EnsureApplication();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        GTEST_SKIP() << "Liberation Sans is not installed (fonts-liberation2)";
+    const QFontInfo face(DonateLetteringFont());
+    EXPECT_EQ(face.family().toStdString(), "Liberation Sans");
+    EXPECT_TRUE(face.bold());
+    EXPECT_TRUE(face.italic());
 }
 
 struct ScaleCase {

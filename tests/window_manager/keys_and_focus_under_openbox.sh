@@ -38,8 +38,11 @@ press_case() {
     ((tabs == 0)) || xdotool key --delay 100 $(printf 'Tab %.0s' $(seq "$tabs"))
     sleep 0.3
     xdotool key "$key"
-    local seen=nothing
-    for _ in $(seq 50); do
+    # The chooser may take many seconds to open on a busy machine; that
+    # nothing happens is seen after three.
+    local seen=nothing tries=200
+    [[ "$outcome" == nothing ]] && tries=30
+    for _ in $(seq "$tries"); do
         sleep 0.1
         if ! program_running; then
             seen=ends
@@ -91,10 +94,14 @@ focus_frames() {
     local stop name x y w h figure share pos dims left top width height
     for stop in "${FocusStops[@]}"; do
         read -r name x y w h <<<"$stop"
-        sleep 0.5
-        shot "$shots/focus-$name.png"
-        read -r figure share _ pos dims < <(/usr/bin/python3 "$here/measure.py" frame "$shots/focus-none.png" \
-            "$shots/focus-$name.png" "$GX" "$GY" "$GW" "$GH" $((GX + 5)) $((GY + 5)))
+        # A busy machine may draw the focus late: a few looks, half a second apart.
+        for _ in 1 2 3 4; do
+            sleep 0.5
+            shot "$shots/focus-$name.png"
+            read -r figure share _ pos dims < <(/usr/bin/python3 "$here/measure.py" frame "$shots/focus-none.png" \
+                "$shots/focus-$name.png" "$GX" "$GY" "$GW" "$GH" $((GX + 5)) $((GY + 5)))
+            awk -v f="$figure" -v least="$LeastContrast" 'BEGIN { exit !(f >= least) }' && break
+        done
         echo "focus frame of $name: contrast $figure:1 against the blue, on $share of its edge, at $pos $dims"
         if ! awk -v f="$figure" -v s="$share" -v least="$LeastContrast" 'BEGIN { exit !(f >= least && s >= 0.9) }'; then
             fail "$name: focus frame at contrast $figure:1 on $share of its edge, expected $LeastContrast:1 on all of it"

@@ -52,8 +52,9 @@ theme_case() {
     wait_for_window "$Caption" || { fail "$name: $(cat "$PROGRAM_LOG")"; return; }
     client_geometry "$WINDOW"
     xdotool mousemove 0 0
-    sleep 0.5
     local picture=$shots/theme-$name.png
+    # The window is placed; a second more for a busy machine to draw it.
+    sleep 1
     shot "$picture"
     stop_program
     local text label x y w h figure
