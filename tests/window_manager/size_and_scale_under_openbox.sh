@@ -2,8 +2,9 @@
 # The window on a screen too small for it at the scale asked for
 # (QT_SCALE_FACTOR=2 on 1280 x 800, where its 720 x 300 would need 1440 x
 # 600): it opens whole on the screen, frame and both Browse buttons
-# included, and at 1x it keeps its stored size.
-# Usage: scale_on_small_screen.sh path/to/quorvel screenshot-folder
+# included, and at 1x it keeps its stored size; at every scale it can be
+# neither maximised nor resized.
+# Usage: size_and_scale_under_openbox.sh path/to/quorvel screenshot-folder
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +33,17 @@ scale_case() {
     fi
     frame_geometry "$WINDOW"
     shot "$shots/scale-$name.png"
+    # Its size is its own: the window manager offers neither to maximise it
+    # nor to resize it, and a resize asked for all the same is refused.
+    local actions before=$FW,$FH
+    actions=$(xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS)
+    if grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions"; then
+        fail "$name: the window may be maximised or resized: $actions"
+    fi
+    xdotool windowsize "$WINDOW" 400 180
+    sleep 0.5
+    frame_geometry "$WINDOW"
+    [[ "$FW,$FH" == "$before" ]] || fail "$name: shrunk to ${FW}x$FH from ${before/,/x}"
     stop_program
     echo "$name: QT_SCALE_FACTOR=$scale on ${width}x$height: window ${FW}x$FH+$FX+$FY"
     if ((FX < 0 || FY < 0 || FX + FW > width || FY + FH > height)); then
@@ -53,7 +65,7 @@ if [[ "${1:-}" == --inside ]]; then
     exit 0
 fi
 
-require_tools xvfb-run xauth openbox xprop xwininfo import
+require_tools xvfb-run xauth openbox xprop xwininfo xdotool import
 shots=$2
 mkdir -p "$shots"
 tmp=$(mktemp -d)
