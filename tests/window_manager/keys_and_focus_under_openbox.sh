@@ -18,6 +18,20 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Activates the window and waits until it has the keyboard, and a second
+# more for the program to take that in: keys sent earlier may go nowhere.
+take_focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    local focus
+    for _ in $(seq 50); do
+        focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
+        # xwininfo names windows in hexadecimal, xdotool in decimal.
+        ((focus == $1)) && break
+        sleep 0.1
+    done
+    sleep 1
+}
+
 fresh_copy() {
     local work=$1
     rm -rf "$work"
@@ -34,9 +48,9 @@ press_case() {
     fresh_copy "$work"
     start_program "$work"
     wait_for_window "$StoredCaption" || { fail "$name: ${PROGRAM_LOG}: $(cat "$PROGRAM_LOG")"; return; }
-    xdotool windowactivate --sync "$WINDOW"
-    ((tabs == 0)) || xdotool key --delay 100 $(printf 'Tab %.0s' $(seq "$tabs"))
-    sleep 0.3
+    take_focus "$WINDOW"
+    ((tabs == 0)) || xdotool key --delay 150 $(printf 'Tab %.0s' $(seq "$tabs"))
+    sleep 0.5
     xdotool key "$key"
     # The chooser may take many seconds to open on a busy machine; that
     # nothing happens is seen after three.
@@ -87,10 +101,9 @@ focus_frames() {
     xmessage -geometry +0+0 "another window" 2>/dev/null &
     local other=$!
     wait_for_window "xmessage" || { fail "focus: no second window to take the focus"; return; }
-    xdotool windowactivate --sync "$WINDOW"
-    sleep 0.5
+    take_focus "$WINDOW"
     shot "$shots/focus-none.png"
-    xdotool windowactivate --sync "$main"
+    take_focus "$main"
     local stop name x y w h figure share pos dims left top width height
     for stop in "${FocusStops[@]}"; do
         read -r name x y w h <<<"$stop"
