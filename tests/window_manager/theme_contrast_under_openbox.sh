@@ -43,6 +43,28 @@ fail() {
 
 at_least() { awk -v f="$1" -v least="$2" 'BEGIN { exit !(f >= least) }'; }
 
+# Measures one screenshot; what falls short is listed in WEAK.
+measure_picture() {
+    local name=$1 picture=$2 text label x y w h figure item top
+    WEAK=()
+    for text in "${Texts[@]}"; do
+        read -r label x y w h <<<"$text"
+        figure=$(/usr/bin/python3 "$here/measure.py" text "$picture" $((GX + x)) $((GY + y)) "$w" "$h")
+        echo "$name: $label: contrast ${figure/ /:1 on }"
+        at_least "${figure%% *}" "$TextContrast" || WEAK+=("$name: $label at ${figure%% *}:1, expected $TextContrast:1")
+    done
+    for item in 0 $Checked; do
+        top=$((FirstItemTop + item * ItemPitch))
+        figure=$(/usr/bin/python3 "$here/measure.py" text "$picture" $((GX + ItemLeft - 1)) $((GY + top + 2)) 18 19)
+        echo "$name: radio circle $item against the blue: ${figure/ /:1 on }"
+        at_least "${figure%% *}" "$MarkContrast" || WEAK+=("$name: radio circle $item at ${figure%% *}:1")
+    done
+    figure=$(/usr/bin/python3 "$here/measure.py" dot "$picture" $((GX + ItemLeft)) \
+        $((GY + FirstItemTop + Checked * ItemPitch + 3)) $((GX + ItemLeft)) $((GY + FirstItemTop + 3)) 16)
+    echo "$name: radio dot against its circle: $figure:1"
+    at_least "$figure" "$MarkContrast" || WEAK+=("$name: radio dot at $figure:1, expected $MarkContrast:1")
+}
+
 theme_case() {
     local name=$1 theme=$2 work=$tmp/$1
     mkdir -p "$work"
@@ -52,29 +74,17 @@ theme_case() {
     wait_for_window "$Caption" || { fail "$name: $(cat "$PROGRAM_LOG")"; return; }
     client_geometry "$WINDOW"
     xdotool mousemove 0 0
-    local picture=$shots/theme-$name.png
-    # The window is placed; a second more for a busy machine to draw it.
-    sleep 1
-    shot "$picture"
+    local picture=$shots/theme-$name.png attempt weak
+    # A busy machine may draw the window late: up to three looks, two
+    # seconds apart; the last one counts.
+    for attempt in 1 2 3; do
+        sleep $((attempt == 1 ? 1 : 2))
+        shot "$picture"
+        measure_picture "$name" "$picture"
+        ((${#WEAK[@]} == 0)) && break
+    done
     stop_program
-    local text label x y w h figure
-    for text in "${Texts[@]}"; do
-        read -r label x y w h <<<"$text"
-        figure=$(/usr/bin/python3 "$here/measure.py" text "$picture" $((GX + x)) $((GY + y)) "$w" "$h")
-        echo "$name: $label: contrast ${figure/ /:1 on }"
-        at_least "${figure%% *}" "$TextContrast" || fail "$name: $label at ${figure%% *}:1, expected $TextContrast:1"
-    done
-    local item top
-    for item in 0 $Checked; do
-        top=$((FirstItemTop + item * ItemPitch))
-        figure=$(/usr/bin/python3 "$here/measure.py" text "$picture" $((GX + ItemLeft - 1)) $((GY + top + 2)) 18 19)
-        echo "$name: radio circle $item against the blue: ${figure/ /:1 on }"
-        at_least "${figure%% *}" "$MarkContrast" || fail "$name: radio circle $item at ${figure%% *}:1"
-    done
-    figure=$(/usr/bin/python3 "$here/measure.py" dot "$picture" $((GX + ItemLeft)) \
-        $((GY + FirstItemTop + Checked * ItemPitch + 3)) $((GX + ItemLeft)) $((GY + FirstItemTop + 3)) 16)
-    echo "$name: radio dot against its circle: $figure:1"
-    at_least "$figure" "$MarkContrast" || fail "$name: radio dot at $figure:1, expected $MarkContrast:1"
+    for weak in "${WEAK[@]}"; do fail "$weak"; done
 }
 
 if [[ "${1:-}" == --inside ]]; then
