@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "app/application.h"
 #include "app/donate_button.h"
 #include "app/qt_text.h"
@@ -73,6 +75,7 @@ void TfMain::rgConversionTypeClick() {
 
     for (TLabel* label : {lTextWarning, lTextWarning2, lMidiData1, lMidiData2, lMidiData3, lMidiData4})
         label->hide();
+    sbDonate->move(donateHome_);
 
     if (const ConversionTypeRow* row = FindConversionType(rgConversionType->ItemIndex())) {
         BaseCaption = std::string(row->caption);
@@ -89,8 +92,12 @@ void TfMain::ShowHints(const TypeHints& hints) {
         lTextWarning2->show();
     }
     if (!hints.beside.empty()) {
-        const bool clearOfDonate = hints.besideReach == HintReach::ClearOfDonate && !sbDonate->isHidden();
-        lMidiData1->SetRightEdge(clearOfDonate ? sbDonate->x() : ContentRight);
+        // A hint that runs past Donate's left edge keeps its stored place and
+        // font: the button steps right along its own rows, to the folders'
+        // right edge, where nothing stands. Drawn over the button instead,
+        // its yellow letters could not be read on the orange face.
+        if (hints.besideReach == HintReach::PastDonate) sbDonate->move(ContentRight - sbDonate->width(), donateHome_.y());
+        lMidiData1->SetRightEdge(sbDonate->isHidden() ? ContentRight : sbDonate->x());
         lMidiData1->SetCaption(std::string(hints.beside));
         lMidiData1->show();
     }
@@ -160,17 +167,23 @@ void TfMain::SetWindowCaption(const std::string& caption) {
     setWindowTitle(CaptionForQt(caption));
 }
 
-// The stored size is the outer one. The frame is known only once the window
-// manager has framed the window, which it reports after the window is shown
-// (with a move or a resize), so the size and place are set again then.
+// The stored size is the outer one, and the least and the most: smaller,
+// controls would be cut off; larger, they would stand in a corner. The frame
+// is known only once the window manager has framed the window, which it
+// reports after the window is shown (with a move or a resize), so the size
+// and place are set again then.
 void TfMain::PlaceOnDesktop() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     placedFrame_ = frame;
-    resize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
+    setFixedSize(OuterWidth - frame.left() - frame.right(), OuterHeight - frame.top() - frame.bottom());
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop) return;
     const QRect area = desktop->availableGeometry();
-    move(area.left() + (area.width() - OuterWidth) / 2, area.top() + (area.height() - OuterHeight) / 2);
+    // Centred; on a screen too small for it (ScaleFit's fit could not be
+    // made), its top left corner stays on the screen, where the title bar
+    // can still be taken to move it.
+    move(area.left() + std::max(0, (area.width() - OuterWidth) / 2),
+         area.top() + std::max(0, (area.height() - OuterHeight) / 2));
 }
 
 // Only the first frame counts: a later change (maximising, say) is the

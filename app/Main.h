@@ -127,6 +127,7 @@ private:
     std::string caption_;
     bool placed_ = false;
     QMargins placedFrame_;  // the frame the window was last placed with
+    QPoint donateHome_;     // Donate's stored place, left while a hint runs past it
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
     bool closeWaiting_ = false; // a close asked for while a batch ran

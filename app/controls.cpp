@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QStyle>
 
 #include "app/application.h"
@@ -48,6 +49,19 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick) TApplication::Guard(OnClick);
     });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The keypad's Enter comes with KeypadModifier; any other modifier makes
+    // it someone else's shortcut.
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // A key held down presses once, not at the repeat rate.
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {

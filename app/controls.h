@@ -56,11 +56,16 @@ private:
     QString shown_;      // how the box showed bytes_
 };
 
+// A push button that Enter and Return press as Space does, as a musician
+// used to other desktops' buttons expects.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent);
     std::function<void()> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A push button of a stock kind; the close kind shows the platform's Close

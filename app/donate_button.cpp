@@ -25,6 +25,15 @@ const QColor Lettering(0, 32, 96);
 
 }  // namespace
 
+QFont DonateLetteringFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setItalic(true);
+    return font;
+}
+
 QPixmap DonateGlyph() {
     QImage image(GlyphWidth, GlyphHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -41,12 +50,7 @@ QPixmap DonateGlyph() {
     painter.setBrush(shade);
     painter.drawRoundedRect(face, radius, radius);
 
-    QFont font("Verdana");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(15);
-    font.setBold(true);
-    font.setItalic(true);
-    painter.setFont(font);
+    painter.setFont(DonateLetteringFont());
     painter.setPen(Lettering);
     painter.drawText(face, Qt::AlignCenter, QStringLiteral("Donate"));
     painter.end();

@@ -7,6 +7,7 @@
 
 #include "app/Main.h"
 #include "app/donate_button.h"
+#include "app/focus_frame.h"
 #include "app/qt_text.h"
 #include "app/text_fit.h"
 
@@ -48,6 +49,26 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
 
+// Every colour of the window's own, so that a desktop theme, dark or light,
+// changes none of them: the controls were coloured for a light face (black
+// text on Open Files, white edits, radio dots on the blue) and a theme's dark
+// face under them leaves texts and dots unreadable. Every role of every group
+// is set, so that none is taken from the desktop.
+QPalette WindowPalette() {
+    // Qt's own light face, as its Fusion style has it without a desktop theme.
+    QPalette light(QColor(239, 239, 239));
+    light.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    light.setColor(QPalette::Window, WindowColour);
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(g, r, light.brush(g, r));
+        }
+    return own;
+}
+
 // Left edges of the controls that hint labels on their rows must not run under.
 constexpr int DonateLeft = 386;
 constexpr int OpenFilesLeft = 346;
@@ -73,9 +94,10 @@ const char* const TfMain::StoredCaption = "Text <->Sysex <-> Midi  ";
 void TfMain::CreateControls() {
     SetWindowCaption(StoredCaption);
     setFont(DesignFont(WindowFontHeight));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, WindowColour);
-    setPalette(p);
+    setPalette(WindowPalette());
+    // Maximised, the stored controls would stand in a corner of blue.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     resize(OuterWidth, OuterHeight);
 
@@ -97,6 +119,9 @@ void TfMain::CreateControls() {
     setTabOrder(eInDir, bOpenFiles);
     setTabOrder(bOpenFiles, bbQuit);
     setTabOrder(bbQuit, rgConversionType);
+
+    // Yellow as the window's texts: about 9.6:1 on the blue.
+    new FocusFrame(this, Qt::yellow);
 }
 
 void TfMain::CreateLabelsAndDonate() {
@@ -114,7 +139,8 @@ void TfMain::CreateLabelsAndDonate() {
     lMidiData2 = YellowLabel(this, 222, 167, 50, 16, 13, "B0 07 60", false, DonateLeft);
     lMidiData3 = YellowLabel(this, 222, 185, 33, 16, 13, "C0 22", false, DonateLeft);
     lMidiData4 = YellowLabel(this, 222, 202, 118, 16, 13, "F0 42 10 23 33 00 F7", false, OpenFilesLeft);
-    // Type 4's third hint runs into the button's rows; the button stays whole on top.
+    donateHome_ = sbDonate->pos();
+    // No hint runs under the button, but it stays on top of the labels made after it.
     sbDonate->raise();
 }
 

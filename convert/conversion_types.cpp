@@ -120,7 +120,7 @@ constexpr std::array<ConversionTypeRow, ConversionTypeCount> Rows{{
      .hints = {.warning = "Warning: the data is not validated eg C0 23 12 - will be inserted in the Midi file,",
                .warning2 = "         but could cause an error in the SMF player. ",
                .beside = "You can mix Sysex and other Midi messages.",
-               .besideReach = HintReach::UnderDonate,
+               .besideReach = HintReach::PastDonate,
                .midiExamples = true}},
 }};
 

@@ -26,8 +26,9 @@ enum TConversionType : int {
 enum class SourceForm { MidiFile, SysexDump, HexText };
 
 // How far the window's hint beside the Donate button may run: clear of the
-// button while it is shown, or on under it (the button is drawn on top).
-enum class HintReach { ClearOfDonate, UnderDonate };
+// button where it stands, or on past its left edge (the window then moves
+// the button aside while the hint shows).
+enum class HintReach { ClearOfDonate, PastDonate };
 
 // The notes the window shows under the folders while a type is selected.
 // An empty text leaves its label hidden and its caption as it was.
