@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 echo "making $count files in $work ..."
 /usr/bin/python3 "$here/make_library.py" "$work/lib" "$count" "$samples"
 bytes=$(du -sb "$work/lib" | cut -f1)
-cat "$work"/lib/*/*/* >/dev/null  # the page cache warm
+find "$work/lib" -type f -exec cat {} + >/dev/null  # the page cache warm
 
 # name, then the command line
 run() {

@@ -93,17 +93,16 @@ ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const
         return ExitCode::Problem;
     }
     for (const FileGroup& group : expanded.groups) {
-        std::string folder = outputDir;
-        if (!group.relativeFolder.empty()) {
-            folder = (std::filesystem::path(outputDir) / group.relativeFolder).string();
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
-            if (error) {
-                PrintMessage("Cannot create the folder " + folder + " (" + error.message() + "); not converted: " +
-                             std::to_string(group.files.size()) + " file(s) of " + group.relativeFolder);
-                clean = false;
-                continue;
-            }
+        const std::string folder = group.relativeFolder.empty()
+                                       ? outputDir
+                                       : (std::filesystem::path(outputDir) / group.relativeFolder).string();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            PrintMessage("Cannot create the folder " + folder + " (" + error.message() + "); not converted: " +
+                         std::to_string(group.files.size()) + " file(s)");
+            clean = false;
+            continue;
         }
         if (Convert(type, inputDir, folder, group.files, options) != ExitCode::Converted) clean = false;
     }
