@@ -83,10 +83,12 @@ void TfMain::FilesDropped(const QList<QUrl>& urls) {
             }
             items.push_back(std::move(item));
         }
-        const bool folders = std::any_of(items.begin(), items.end(), [](const DropItem& i) { return i.folder; });
-        if (folders && inFolders > 0) {
-            std::string question = "Convert " + CountText(inFolders) + " from the dropped folders into the same "
-                                   "folders under " + eOutDir->Text() + "?";
+        const auto folders = std::count_if(items.begin(), items.end(), [](const DropItem& i) { return i.folder; });
+        if (folders > 0 && inFolders > 0) {
+            const std::string dropped =
+                folders == 1 ? "the dropped folder" : "the " + std::to_string(folders) + " dropped folders";
+            const std::string question = "Convert " + CountText(inFolders) + " from " + dropped +
+                                         " into the same folders under " + eOutDir->Text() + "?";
             if (!services_.confirm || !services_.confirm(this, question)) return;
         }
         for (const std::string& problem : walkProblems) ShowPlainMessage(problem);

@@ -75,6 +75,13 @@ ExitCode Convert(TConversionType type, const std::string& inputDir, const std::s
     return clean ? ExitCode::Converted : ExitCode::Problem;
 }
 
+// The extension a walk looks for with a type, as a user types it: "syx".
+std::string ExtensionText(TConversionType type) {
+    std::string extension(Row(type).defaultExt);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
 // -r: a batch run per output folder, so that the refusals of one run hold
 // within each folder of the mirrored tree.
 ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const std::string& outputDir,
@@ -87,9 +94,7 @@ ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const
         clean = false;
     }
     if (expanded.fileCount == 0) {
-        std::string extension(Row(type).defaultExt);
-        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        PrintMessage("No file ending in ." + extension + " (in any case) was found to convert");
+        PrintMessage("No file ending in ." + ExtensionText(type) + " (in any case) was found to convert");
         return ExitCode::Problem;
     }
     for (const FileGroup& group : expanded.groups) {
@@ -176,6 +181,11 @@ ExitCode RunParsed(const CommandOptions& options) {
             for (const std::string& problem : expanded.problems) PrintMessage(problem);
             walked = expanded.problems.empty();
             files = AllFiles(expanded);
+            if (files.empty()) {
+                PrintMessage(type ? "No file ending in ." + ExtensionText(*type) + " (in any case) was found to check"
+                                  : std::string("No .mid, .syx or .txt file was found to check"));
+                return ExitCode::Problem;
+            }
         }
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);

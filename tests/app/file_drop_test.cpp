@@ -142,7 +142,7 @@ TEST_F(FileDrop, FoldersConvertInTheirPlaceAndOtherAddressesAreSkippedByName) {
     const std::string base = "Sysex to Midi (SMF)";
     EXPECT_EQ(log->captions,
               (std::vector<std::string>{
-                  "confirm: Convert 1 file from the dropped folders into the same folders under " + (t.dir / "out") +
+                  "confirm: Convert 1 file from the dropped folder into the same folders under " + (t.dir / "out") +
                       "?",
                   base + " - Reading patch0.syx", base + " - Writing patch0.syx", base + " - Finished! ",
                   base + " - Reading only.SYX", base + " - Writing only.SYX", base + " - Finished! ",
@@ -159,7 +159,7 @@ TEST_F(FileDrop, ANestedFolderConvertsIntoTheMirroredTreeOnceConfirmed) {
     t.confirmAnswer = false;
     t.events.clear();
     EXPECT_TRUE(Drop(*t.window, {FileUrl(t.dir / "lib")}));
-    EXPECT_EQ(t.events, std::vector<std::string>{"confirm: Convert 3 files from the dropped folders into the same "
+    EXPECT_EQ(t.events, std::vector<std::string>{"confirm: Convert 3 files from the dropped folder into the same "
                                                  "folders under " + (t.dir / "out") + "?"});
     EXPECT_TRUE(fs::is_empty(t.dir.path() / "out"));
 
@@ -169,7 +169,7 @@ TEST_F(FileDrop, ANestedFolderConvertsIntoTheMirroredTreeOnceConfirmed) {
     EXPECT_EQ(t.events.size(), 1u) << testing::PrintToString(t.events);
     for (const char* name : {"out/top.MID", "out/a/b/deep.MID", "out/c/side.MID"}) {
         ASSERT_TRUE(fs::exists(t.dir / name)) << name;
-        EXPECT_EQ(ReadBytes(t.dir / name), ReadBytes(t.dir / "out2/../out/top.MID"));
+        EXPECT_EQ(ReadBytes(t.dir / name), ReadBytes(t.dir / "out/top.MID"));
     }
     EXPECT_FALSE(fs::exists(t.dir / "out/c/side.SYX"));
     // The window's output folder is the user's again after the run.

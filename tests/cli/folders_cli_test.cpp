@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "quorvel-convert: lib is a folder: add -r to convert the files in it\n"},
         UsageCase{"FolderWithNoFileOfTheType", "-t midi-to-sysex -r -o out lib", 1,
                   "quorvel-convert: No file ending in .mid (in any case) was found to convert\n"},
+        UsageCase{"CheckOfAFolderWithNoFileOfTheType", "--check -r -t midi-to-sysex lib", 1,
+                  "quorvel-convert: No file ending in .mid (in any case) was found to check\n"},
         UsageCase{"FollowAlone", "-t sysex-to-midi --follow -o out lib/top.syx", 2,
                   "quorvel-convert: --follow goes with -r or --duplicates\n"},
         UsageCase{"RecursiveToStandardOutput", "-t sysex-to-midi -r -o - lib", 2,
