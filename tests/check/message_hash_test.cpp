@@ -16,6 +16,8 @@ struct HashCase {
     bool same;
 };
 
+void PrintTo(const HashCase& c, std::ostream* os) { *os << c.name; }
+
 class NormalisedHash : public testing::TestWithParam<HashCase> {};
 
 TEST_P(NormalisedHash, SetsAsideOnlyTheAddressAndTheChecksum) {

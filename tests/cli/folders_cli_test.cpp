@@ -93,6 +93,8 @@ struct UsageCase {
     const char* err;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
 class CliFolderUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliFolderUsage, SaysWhatToDo) {

@@ -48,6 +48,8 @@ struct PacedSample {
     bool unpacedOverlaps;  // the fixed 12 ticks are too short for some message
 };
 
+void PrintTo(const PacedSample& c, std::ostream* os) { *os << c.sample << " with --pace " << c.pace; }
+
 class CablePacedSamples : public testing::TestWithParam<PacedSample> {};
 
 TEST_P(CablePacedSamples, NoEventStartsBeforeTheCableIsFree) {
@@ -124,6 +126,8 @@ struct PaceUsage {
     const char* args;
     const char* err;
 };
+
+void PrintTo(const PaceUsage& c, std::ostream* os) { *os << c.name; }
 
 class CliPaceUsage : public testing::TestWithParam<PaceUsage> {};
 

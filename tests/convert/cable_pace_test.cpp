@@ -20,6 +20,8 @@ struct PaceTextCase {
     const char* problem;
 };
 
+void PrintTo(const PaceTextCase& c, std::ostream* os) { *os << c.name; }
+
 class CablePaceText : public testing::TestWithParam<PaceTextCase> {};
 
 TEST_P(CablePaceText, ReadsTheFormOrSaysWhatIsWrong) {
