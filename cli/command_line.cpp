@@ -93,6 +93,7 @@ ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const
         PrintMessage(problem);
         clean = false;
     }
+    if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
     if (expanded.fileCount == 0) {
         PrintMessage("No file ending in ." + ExtensionText(type) + " (in any case) was found to convert");
         return ExitCode::Problem;
@@ -161,9 +162,9 @@ ExitCode RunParsed(const CommandOptions& options) {
         return ExitCode::Usage;
     }
     const auto type = options.typeText.empty() ? std::nullopt : ParseConversionType(options.typeText);
-    // Standard input needs no folder, so a lost current folder does not stop it.
     const std::optional<CablePace> pace =
         options.pace.empty() ? std::nullopt : ParseCablePace(options.pace).pace;
+    // Standard input needs no folder, so a lost current folder does not stop it.
     if (streams.toStdout && streams.fromStdin > 0)
         return ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose, pace);
 
@@ -179,6 +180,7 @@ ExitCode RunParsed(const CommandOptions& options) {
                 options.files, *inputDir, options.follow,
                 type ? ExtensionIs(Row(*type).defaultExt) : std::function<bool(std::string_view)>(HasSourceExtension));
             for (const std::string& problem : expanded.problems) PrintMessage(problem);
+            if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
             walked = expanded.problems.empty();
             files = AllFiles(expanded);
             if (files.empty()) {

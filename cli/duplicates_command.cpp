@@ -108,6 +108,7 @@ ExitCode RunDuplicates(const std::string& inputDir, const std::vector<std::strin
     const ExpandedArguments expanded = ExpandFolders(folders, inputDir, followLinks, HasSourceExtension);
     bool clean = expanded.problems.empty();
     for (const std::string& problem : expanded.problems) err << MessagePrefix << EscapeControls(problem) << '\n';
+    if (const std::string hint = LinksHint(expanded); !hint.empty()) err << MessagePrefix << hint << '\n';
     DuplicateIndex index;
     for (const std::string& name : AllFiles(expanded)) {
         std::filesystem::path path(name);

@@ -53,8 +53,16 @@ ExpandedArguments ExpandFolders(const std::vector<std::string>& files, const std
             add(file.relativeFolder, name.string());
         }
         expanded.problems.insert(expanded.problems.end(), walk.problems.begin(), walk.problems.end());
+        expanded.skippedLinks += walk.skippedLinks;
     }
     return expanded;
+}
+
+std::string LinksHint(const ExpandedArguments& expanded) {
+    if (expanded.skippedLinks == 0) return {};
+    const std::string count = expanded.skippedLinks == 1 ? "1 symlinked folder was"
+                                                         : std::to_string(expanded.skippedLinks) + " symlinked folders were";
+    return "hint: " + count + " left out; add --follow to walk them";
 }
 
 bool HasSourceExtension(std::string_view name) {

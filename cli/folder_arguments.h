@@ -22,6 +22,7 @@ struct ExpandedArguments {
     std::vector<FileGroup> groups;      // in the order their first file came
     std::vector<std::string> problems;  // folders that could not be read wholly
     std::int64_t fileCount = 0;
+    int skippedLinks = 0;  // symlinked folders left out (no --follow)
 };
 
 // Files are kept as given; a folder (relative names from inputDir) becomes
@@ -34,6 +35,10 @@ ExpandedArguments ExpandFolders(const std::vector<std::string>& files, const std
 // The first FILE that names a folder (relative names from inputDir), or
 // nothing.
 std::optional<std::string> FirstFolderArgument(const std::vector<std::string>& files, const std::string& inputDir);
+
+// The line that tells of symlinked folders left out, or empty when none
+// were; no problem of the run.
+std::string LinksHint(const ExpandedArguments& expanded);
 
 // True for a name ending in the extension of a source form (.mid, .syx,
 // .txt), letters of any case: what a walk takes when no type narrows it.

@@ -133,10 +133,12 @@ TEST(CliFolders, SymlinkedFoldersAreWalkedOnlyWithFollow) {
     fs::create_directory_symlink(dir.path() / "lib", dir.path() / "lib/Yamaha/loop");
     CommandResult r = RunCli("-t sysex-to-midi -r -o out lib", dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "quorvel-convert: hint: 2 symlinked folders were left out; add --follow to walk them\n");
     EXPECT_FALSE(fs::exists(dir / "out/Roland/linked"));
     fs::remove_all(dir.path() / "out");
     r = RunCli("-t sysex-to-midi -r --follow -o out lib", dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     // Yamaha is reached once, by the first link in name order.
     const auto tree = Tree(dir.path() / "out");
     EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& n) { return n.ends_with("c.MID"); }), 1)
