@@ -139,7 +139,7 @@ void TfMain::BrowseFolder(TEdit* edit, FolderSetting which, const std::string& d
 
 std::string TfMain::InputFolderText() { return eInDir->Text(); }
 
-std::string TfMain::OutputFolderText() { return eOutDir->Text(); }
+std::string TfMain::OutputFolderText() { return dropOutputFolder_ ? *dropOutputFolder_ : eOutDir->Text(); }
 
 int TfMain::ConversionTypeIndex() { return rgConversionType->ItemIndex(); }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/caption_timer.h"
@@ -63,9 +64,11 @@ public:
     void bInDirClick();
 
     // Files dropped on the window, in the order dropped: each local file is
-    // converted as if chosen in the open-file dialog; folders and anything
-    // not a local file are skipped with a message naming them. Refused
-    // while a batch runs.
+    // converted as if chosen in the open-file dialog; a folder, once the
+    // user confirms the count, gives every file under it whose extension
+    // fits the type, each output in the same relative folder under the
+    // output folder; anything not a local file is skipped with a message
+    // naming it. Refused while a batch runs.
     void FilesDropped(const QList<QUrl>& urls);
     // True while a batch run (from the button or a drop) is under way, or a
     // drop has been taken and its batch is about to start.
@@ -121,6 +124,9 @@ private:
     // inside its message boxes.
     void RunBatch(const std::function<void()>& run);
     bool TakesDrop(const QDropEvent& event) const;
+    // Converts files as ConvertFiles does, with their outputs in the folder
+    // relativeFolder under the output folder (made when missing).
+    bool ConvertFilesInto(const TStringList& files, const std::string& relativeFolder);
 
     WindowServices services_;
     TQtOpenDialog openDialog_;
@@ -131,6 +137,9 @@ private:
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
     bool closeWaiting_ = false; // a close asked for while a batch ran
+    // While a dropped folder's files convert: the folder their outputs go
+    // to, in place of the output folder's text.
+    std::optional<std::string> dropOutputFolder_;
 };
 
 }  // namespace quorvel

@@ -6,48 +6,120 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/Main.h"
 #include "app/application.h"
 #include "app/qt_text.h"
+#include "convert/folder_walk.h"
 
 namespace quorvel {
 namespace {
 
 bool OffersUrls(const QDropEvent& event) { return event.mimeData() && event.mimeData()->hasUrls(); }
 
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// One dropped item, in the order dropped: a file, a folder's files under
+// their relative folders, or what cannot be converted, with its message.
+struct DropItem {
+    std::string file;
+    std::vector<WalkedFile> walked;
+    bool folder = false;
+    std::string skipped;
+};
+
+std::string CountText(std::size_t n) { return n == 1 ? "1 file" : std::to_string(n) + " files"; }
 
 }  // namespace
 
+bool TfMain::ConvertFilesInto(const TStringList& files, const std::string& relativeFolder) {
+    if (relativeFolder.empty()) return ConvertFiles(files);
+    const std::filesystem::path folder = std::filesystem::path(eOutDir->Text()) / relativeFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        ShowPlainMessage("Cannot create the folder " + folder.string() + " (" + error.message() + "), not converted : " +
+                         CountText(static_cast<std::size_t>(files.Count())));
+        return true;
+    }
+    dropOutputFolder_ = folder.string();
+    struct Restore {
+        std::optional<std::string>& folder;
+        ~Restore() { folder.reset(); }
+    } const restore{dropOutputFolder_};
+    return ConvertFiles(files);
+}
+
 void TfMain::FilesDropped(const QList<QUrl>& urls) {
     RunBatch([&] {
-        // Files run in batches between the skipped items, so that each
-        // message comes at its place; a file that cannot be read ends it all.
+        const ConversionTypeRow* type = FindConversionType(ConversionTypeIndex());
+        FolderWalkOptions walkOptions;
+        if (type)
+            walkOptions.accept = ExtensionIs(type->defaultExt);
+        else
+            walkOptions.accept = [](std::string_view name) {
+                const auto dot = name.rfind('.');
+                return dot != std::string_view::npos && SourceFormOfExtension(name.substr(dot)).has_value();
+            };
+        std::vector<DropItem> items;
+        std::size_t inFolders = 0;
+        std::vector<std::string> walkProblems;
+        for (const QUrl& url : urls) {
+            DropItem item;
+            if (!url.isLocalFile()) {
+                item.skipped = "Not a local file, not converted : " + FromQt(url.toDisplayString());
+            } else if (const std::string path = LocalFilePath(url); IsFolderPath(path)) {
+                FolderWalk walk = WalkFolder(path, walkOptions);
+                item.folder = true;
+                item.walked = std::move(walk.files);
+                inFolders += item.walked.size();
+                for (std::string& problem : walk.problems) walkProblems.push_back(std::move(problem));
+                if (item.walked.empty()) item.skipped = "No file to convert in the folder : " + path;
+            } else {
+                item.file = path;
+            }
+            items.push_back(std::move(item));
+        }
+        const auto folders = std::count_if(items.begin(), items.end(), [](const DropItem& i) { return i.folder; });
+        if (folders > 0 && inFolders > 0) {
+            const std::string dropped =
+                folders == 1 ? "the dropped folder" : "the " + std::to_string(folders) + " dropped folders";
+            const std::string question = "Convert " + CountText(inFolders) + " from " + dropped +
+                                         " into the same folders under " + eOutDir->Text() + "?";
+            if (!services_.confirm || !services_.confirm(this, question)) return;
+        }
+        for (const std::string& problem : walkProblems) ShowPlainMessage(problem);
+
+        // Files run in batches between the skipped items and the folders,
+        // so that each message comes at its place; a file that cannot be
+        // read ends it all.
         TStringList files;
         const auto convertSoFar = [&] {
             const bool goOn = files.Count() == 0 || ConvertFiles(files);
             files.Clear();
             return goOn;
         };
-        for (const QUrl& url : urls) {
-            std::string skipped;
-            if (!url.isLocalFile()) {
-                skipped = "Not a local file, not converted : " + FromQt(url.toDisplayString());
-            } else {
-                const std::string path = LocalFilePath(url);
-                if (!IsFolder(path)) {
-                    files.Add(path);
-                    continue;
-                }
-                skipped = "A folder is not converted : " + path;
+        for (const DropItem& item : items) {
+            if (!item.file.empty()) {
+                files.Add(item.file);
+                continue;
             }
             if (!convertSoFar()) return;
-            ShowPlainMessage(skipped);
+            if (!item.skipped.empty()) {
+                ShowPlainMessage(item.skipped);
+                continue;
+            }
+            // The walk gives each relative folder's files together.
+            for (std::size_t i = 0; i < item.walked.size();) {
+                const std::string& relative = item.walked[i].relativeFolder;
+                TStringList group;
+                for (; i < item.walked.size() && item.walked[i].relativeFolder == relative; ++i)
+                    group.Add(item.walked[i].path);
+                if (!ConvertFilesInto(group, relative)) return;
+            }
         }
         convertSoFar();
     });

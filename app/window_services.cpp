@@ -21,6 +21,12 @@ WindowServices DesktopServices() {
         if (!detail.empty()) box.setInformativeText(ToQt(detail));
         box.exec();
     };
+    s.confirm = [](QWidget* owner, const std::string& text) {
+        QMessageBox box(QMessageBox::Question, ToQt(TApplication::Title()), ToQt(text),
+                        QMessageBox::Yes | QMessageBox::No, owner);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    };
     s.openFiles = [](TOpenDialog& dialog, QWidget* owner) { return ExecuteQtOpenDialog(dialog, owner); };
     s.selectDirectory = [](std::string& folder, int helpContext, QWidget* owner) {
         return SelectDirectory(folder, helpContext, owner);

@@ -19,6 +19,8 @@ struct WindowServices {
     std::function<void(QWidget* owner, const std::string& text)> plainMessage;
     // A modal error box captioned "Error"; detail is the system's reason or empty.
     std::function<void(QWidget* owner, const std::string& text, const std::string& detail)> errorBox;
+    // A modal question with Yes and No and the application's title: true for Yes.
+    std::function<bool(QWidget* owner, const std::string& text)> confirm;
     // Runs the open-file dialog with its settings; true when files were chosen.
     std::function<bool(TOpenDialog& dialog, QWidget* owner)> openFiles;
     // The folder chooser: true, and folder changed, after OK.

@@ -8,17 +8,26 @@
 #include <new>
 #include <optional>
 #include <chrono>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "cli/argument_paths.h"
 #include "cli/check_command.h"
 #include "cli/cli_host.h"
 #include "cli/command_options.h"
 #include "cli/inventory_command.h"
+#include "cli/duplicates_command.h"
+#include "cli/folder_arguments.h"
 #include "cli/message_text.h"
 #include "cli/port_commands.h"
 #include "cli/standard_streams.h"
 #include "cli/stream_command.h"
+#include "convert/cable_pace.h"
+#include "convert/folder_walk.h"
 #include "platform/exceptions.h"
 #include "platform/version.h"
 
@@ -58,11 +67,52 @@ std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& give
 }
 
 ExitCode Convert(TConversionType type, const std::string& inputDir, const std::string& outputDir,
-                 const CommandOptions& options) {
-    CliHost host(type, inputDir, outputDir, options.files, options.verbose, std::cerr);
+                 const std::vector<std::string>& files, const CommandOptions& options) {
+    CliHost host(type, inputDir, outputDir, files, options.verbose, std::cerr);
     ConversionJob job(host);
     job.BaseCaption = std::string(Row(type).caption);
+    if (!options.pace.empty()) job.Pace = ParseCablePace(options.pace).pace;  // UsageProblem has checked it
     const bool clean = host.Run([&] { job.bOpenFilesClick(); });
+    return clean ? ExitCode::Converted : ExitCode::Problem;
+}
+
+// The extension a walk looks for with a type, as a user types it: "syx".
+std::string ExtensionText(TConversionType type) {
+    std::string extension(Row(type).defaultExt);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// -r: a batch run per output folder, so that the refusals of one run hold
+// within each folder of the mirrored tree.
+ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const std::string& outputDir,
+                        const CommandOptions& options) {
+    const ExpandedArguments expanded =
+        ExpandFolders(options.files, inputDir, options.follow, ExtensionIs(Row(type).defaultExt));
+    bool clean = true;
+    for (const std::string& problem : expanded.problems) {
+        PrintMessage(problem);
+        clean = false;
+    }
+    if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
+    if (expanded.fileCount == 0) {
+        PrintMessage("No file ending in ." + ExtensionText(type) + " (in any case) was found to convert");
+        return ExitCode::Problem;
+    }
+    for (const FileGroup& group : expanded.groups) {
+        const std::string folder = group.relativeFolder.empty()
+                                       ? outputDir
+                                       : (std::filesystem::path(outputDir) / group.relativeFolder).string();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            PrintMessage("Cannot create the folder " + folder + " (" + error.message() + "); not converted: " +
+                         std::to_string(group.files.size()) + " file(s)");
+            clean = false;
+            continue;
+        }
+        if (Convert(type, inputDir, folder, group.files, options) != ExitCode::Converted) clean = false;
+    }
     return clean ? ExitCode::Converted : ExitCode::Problem;
 }
 
@@ -91,6 +141,19 @@ ExitCode RunPortCommand(const CommandOptions& options) {
                       std::cerr);
 }
 
+ExitCode RunDuplicatesCommand(const CommandOptions& options) {
+    if (const auto problem = DuplicatesUsageProblem(options)) {
+        PrintMessage(*problem);
+        return ExitCode::Usage;
+    }
+    const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
+    if (!inputDir) return ExitCode::Problem;
+    DescriptorOutput stdoutBuffer(STDOUT_FILENO);
+    std::ostream out(&stdoutBuffer);
+    const ExitCode code = RunDuplicates(*inputDir, options.files, options.follow, options.json, out, std::cerr);
+    return ExitAfterStdout(stdoutBuffer, code);
+}
+
 ExitCode RunInventoryCommand(const CommandOptions& options) {
     if (const auto problem = InventoryUsageProblem(options)) {
         PrintMessage(*problem);
@@ -99,9 +162,23 @@ ExitCode RunInventoryCommand(const CommandOptions& options) {
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return ExitCode::Problem;
     if (options.list) {
+        std::vector<std::string> files = options.files;
+        bool walked = true;
+        if (options.recursive) {
+            const ExpandedArguments expanded =
+                ExpandFolders(options.files, *inputDir, options.follow, HasSourceExtension);
+            for (const std::string& problem : expanded.problems) PrintMessage(problem);
+            if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
+            walked = expanded.problems.empty();
+            files = AllFiles(expanded);
+            if (files.empty()) {
+                PrintMessage("No .mid, .syx or .txt file was found to list");
+                return ExitCode::Problem;
+            }
+        }
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);
-        const bool read = RunList(*inputDir, options.files, out, options.json);
+        const bool read = RunList(*inputDir, files, out, options.json) && walked;
         return ExitAfterStdout(stdoutBuffer, read ? ExitCode::Converted : ExitCode::Problem);
     }
     if (options.split) {
@@ -122,28 +199,55 @@ ExitCode RunInventoryCommand(const CommandOptions& options) {
 ExitCode RunParsed(const CommandOptions& options) {
     if (options.listPorts || options.sendPort || options.receivePort) return RunPortCommand(options);
     if (options.list || options.split || options.joinOutput) return RunInventoryCommand(options);
+    if (options.duplicates) return RunDuplicatesCommand(options);
     const StreamUse streams = StreamsOf(options);
     if (const auto problem = UsageProblem(options, streams)) {
         PrintMessage(*problem);
         return ExitCode::Usage;
     }
     const auto type = options.typeText.empty() ? std::nullopt : ParseConversionType(options.typeText);
+    const std::optional<CablePace> pace =
+        options.pace.empty() ? std::nullopt : ParseCablePace(options.pace).pace;
     // Standard input needs no folder, so a lost current folder does not stop it.
     if (streams.toStdout && streams.fromStdin > 0)
-        return ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose);
+        return ConvertToStandardOutput(*type, {}, options.files.front(), options.verbose, pace);
 
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return ExitCode::Problem;
-    if (streams.toStdout) return ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose);
+    if (streams.toStdout)
+        return ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose, pace);
     if (options.check) {
+        std::vector<std::string> files = options.files;
+        bool walked = true;
+        if (options.recursive) {
+            const ExpandedArguments expanded = ExpandFolders(
+                options.files, *inputDir, options.follow,
+                type ? ExtensionIs(Row(*type).defaultExt) : std::function<bool(std::string_view)>(HasSourceExtension));
+            for (const std::string& problem : expanded.problems) PrintMessage(problem);
+            if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
+            walked = expanded.problems.empty();
+            files = AllFiles(expanded);
+            if (files.empty()) {
+                PrintMessage(type ? "No file ending in ." + ExtensionText(*type) + " (in any case) was found to check"
+                                  : std::string("No .mid, .syx or .txt file was found to check"));
+                return ExitCode::Problem;
+            }
+        }
         DescriptorOutput stdoutBuffer(STDOUT_FILENO);
         std::ostream out(&stdoutBuffer);
-        const bool clean = RunCheck(type, *inputDir, options.files, out, options.json);
+        const bool clean = RunCheck(type, *inputDir, files, out, options.json) && walked;
         return ExitAfterStdout(stdoutBuffer, clean ? ExitCode::Converted : ExitCode::Problem);
+    }
+    if (!options.recursive) {
+        if (const auto folder = FirstFolderArgument(options.files, *inputDir)) {
+            PrintMessage(*folder + " is a folder: add -r to convert the files in it");
+            return ExitCode::Usage;
+        }
     }
     const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
     if (!outputDir) return ExitCode::Problem;
-    return Convert(*type, *inputDir, *outputDir, options);
+    if (options.recursive) return ConvertFolders(*type, *inputDir, *outputDir, options);
+    return Convert(*type, *inputDir, *outputDir, options.files, options);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cli/message_text.h"
 #include "cli/stream_command.h"
+#include "convert/cable_pace.h"
 #include "convert/conversion_types.h"
 #include "midi/port_system.h"
 
@@ -60,13 +61,29 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
     app.add_flag("--check", options.check,
                  "convert nothing: print a report of each file's sysex messages and problems on stdout; "
                  "exit 1 when any file has a problem");
-    app.add_flag("--json", options.json, "with --check or --list: the reports as one JSON document on stdout");
+    app.add_flag("--json", options.json,
+                 "with --check, --list or --duplicates: the reports as one JSON document on stdout");
     app.add_option("-o,--output-dir", options.outputDir,
                    "folder the converted files are written to (default: current folder); "
                    "- writes the output of one FILE to stdout; with --receive: the file the received messages are written to");
     app.add_option("-i,--input-dir", options.inputDir,
                    "folder that relative FILE names are taken from (default: current folder)");
     app.add_flag("-v,--verbose", options.verbose, "print each caption text as the run sets it, on stderr");
+    app.add_flag("-r,--recursive", options.recursive,
+                 "FILEs may be folders: convert (or --check) every file under them whose extension fits the type, "
+                 "letters of any case, each output in the same relative folder under --output-dir (created as "
+                 "needed)");
+    app.add_flag("--follow", options.follow,
+                 "with -r and --duplicates: walk symlinked folders too (each folder once)");
+    app.add_option("--pace", options.pace,
+                   "cable[=BYTES_PER_S][,GAP_MS] with sysex-to-midi and text-to-midi: each event starts once the "
+                   "one before has had its time on a MIDI cable at the file's tempo (default 3125 bytes a second, "
+                   "plus a gap of 20 ms); without it events are 12 ticks apart")
+        ->type_name("TEXT");
+    app.add_flag("--duplicates", options.duplicates,
+                 "convert nothing: walk the folders given as FILEs and print the groups of files holding the same "
+                 "sysex data (device ID, channel and checksum aside where the maker's format has them); with "
+                 "--json as one JSON document");
     app.add_option("FILE", options.files,
                    "files to convert (or with --send: to send), in order; - reads stdin and writes its output to stdout "
                    "(./- names a file)");
@@ -128,6 +145,14 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
                  "(never one without a well-formed sysex message)");
 }
 
+std::string CablePacedTypes() {
+    std::string names;
+    for (const ConversionTypeRow& row : ConversionTypes()) {
+        if (row.cablePaced) names += " " + std::string(row.cliName);
+    }
+    return names;
+}
+
 }  // namespace
 
 void AddOptions(CLI::App& app, CommandOptions& options) {
@@ -148,7 +173,7 @@ std::optional<std::string> InventoryUsageProblem(const CommandOptions& options) 
     if (commands > 1 || !options.typeText.empty() || options.check)
         return "--list, --split and --join each go alone, without --type or --check";
     if (options.joinOutput && options.joinOutput->empty()) return "--join needs the name of the file to write";
-    if (options.json && !options.list) return "--json goes with --check or --list";
+    if (options.json && !options.list) return "--json goes with --check, --list or --duplicates";
     if (options.outputDir && options.outputDir->empty()) return "--output-dir needs a folder name, not an empty text";
     if (options.outputDir && !options.split) return "--output-dir goes with --split here; --join names its file";
     if (options.files.empty()) return (options.list ? "--list" : options.split ? "--split" : "--join") +
@@ -156,6 +181,16 @@ std::optional<std::string> InventoryUsageProblem(const CommandOptions& options) 
     const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return IsStandardStream(f); });
     if (fromStdin > 1) return "- (standard input) can be given only once";
+    return std::nullopt;
+}
+
+std::optional<std::string> DuplicatesUsageProblem(const CommandOptions& options) {
+    if (!options.typeText.empty() || options.check || options.recursive || !options.pace.empty())
+        return "--duplicates goes alone, without --type, --check, -r or --pace (it always walks the folders)";
+    if (options.files.empty()) return "--duplicates needs at least one FOLDER";
+    for (const std::string& file : options.files) {
+        if (IsStandardStream(file)) return "--duplicates walks folders; - (standard input) is none";
+    }
     return std::nullopt;
 }
 
@@ -209,10 +244,22 @@ std::optional<std::string> UsageProblem(const CommandOptions& options, const Str
         if (folder->has_value() && (*folder)->empty())
             return std::string(option) + " needs a folder name, not an empty text";
     }
-    if (options.json && !options.check) return "--json goes with --check or --list";
+    if (options.json && !options.check) return "--json goes with --check, --list or --duplicates";
+    if (options.follow && !options.recursive) return "--follow goes with -r or --duplicates";
+    if (!options.pace.empty()) {
+        if (options.check) return "--pace goes with a conversion or --send, not with --check";
+        if (options.pace == "file")
+            return "--pace file goes with --send; a conversion takes --pace cable[=BYTES_PER_S][,GAP_MS]";
+        const CablePaceText pace = ParseCablePace(options.pace);
+        if (!pace.pace) return pace.problem;
+        if (const auto type = ParseConversionType(options.typeText); type && !Row(*type).cablePaced)
+            return "--pace cable goes with the types that write MIDI files:" + CablePacedTypes();
+    }
     if (options.check && options.files.empty()) return "--check needs at least one FILE";
     // Standard input is there once: a second `-` would read it empty.
     if (streams.fromStdin > 1) return "- (standard input) can be given only once";
+    if (options.recursive && streams.toStdout && !options.check)
+        return "-r writes each output into --output-dir; standard output takes the output of one FILE";
     if (streams.toStdout && options.files.size() != 1)
         return "standard output takes the output of one FILE; " + std::to_string(options.files.size()) + " given";
     if (streams.toStdout && options.outputDir && !streams.outputDirIsStdout)

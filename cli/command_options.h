@@ -24,6 +24,11 @@ struct CommandOptions {
     bool check = false;
     bool json = false;
     std::vector<std::string> files;
+    bool recursive = false;  // -r: folders among the FILEs
+    bool follow = false;     // symlinked folders are walked too
+    // --pace: "cable[=BYTES_PER_S][,GAP_MS]" for a conversion; empty when absent.
+    std::string pace;
+    bool duplicates = false;  // the FILEs are folders to search for duplicates
 
     // The inventory commands.
     bool list = false;
@@ -68,8 +73,11 @@ struct StreamUse {
 
 StreamUse StreamsOf(const CommandOptions& options);
 
+// The usage message for --duplicates with options it does not take, or nothing.
+std::optional<std::string> DuplicatesUsageProblem(const CommandOptions& options);
+
 // The usage message for conversion or check options that do not go
-// together, or nothing.
+// together, or nothing (this includes a --pace the conversion cannot take).
 std::optional<std::string> UsageProblem(const CommandOptions& options, const StreamUse& streams);
 
 }  // namespace quorvel

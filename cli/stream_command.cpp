@@ -15,7 +15,8 @@
 
 namespace quorvel {
 
-ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose) {
+ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose,
+                                 const std::optional<CablePace>& pace) {
     const bool fromStdin = IsStandardStream(file);
     std::string path(StandardInputName);
     if (!fromStdin) {
@@ -26,6 +27,7 @@ ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputD
     CliHost host(type, inputDir, {}, {}, verbose, std::cerr);
     ConversionJob job(host);
     job.BaseCaption = std::string(Row(type).caption);
+    job.Pace = pace;
 
     ReadOnlyFile opened;
     if (fromStdin) {

@@ -3,10 +3,12 @@
 // whose output goes to standard output, and `--output-dir -` sends the
 // output of one FILE there. Messages stay on stderr.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "convert/cable_pace.h"
 #include "convert/conversion_types.h"
 
 namespace quorvel {
@@ -20,7 +22,9 @@ inline constexpr std::string_view StandardOutputName = "standard output";
 inline bool IsStandardStream(std::string_view name) { return name == StandardStreamName; }
 
 // Converts file (standard input for "-"; a relative name is taken from
-// inputDir) to standard output, the same bytes its output file would hold.
-ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose);
+// inputDir) to standard output, the same bytes its output file would hold,
+// with the pace the output file would have.
+ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputDir, const std::string& file, bool verbose,
+                                 const std::optional<CablePace>& pace = std::nullopt);
 
 }  // namespace quorvel

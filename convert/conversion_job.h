@@ -14,6 +14,7 @@
 
 #include "convert/batch_host.h"
 #include "convert/byte_buffer.h"
+#include "convert/cable_pace.h"
 #include "convert/conversion_types.h"
 #include "convert/input_source.h"
 #include "convert/output_sink.h"
@@ -82,6 +83,11 @@ public:
     // The hint for the last file converted whose content is plainly not
     // what its type reads; nothing for one that is.
     std::optional<WrongTypeHint> TypeHint;
+
+    // The types that write MIDI files space their events by this cable's
+    // time when set (ConversionTypeRow::cablePaced says which do); without
+    // it they keep their fixed delta times.
+    std::optional<CablePace> Pace;
 
     // Appends to the output, and hands it to the output's file as it fills.
     OutputSink Out{OutBuf, OutLen};
@@ -184,7 +190,13 @@ public:
 private:
     // Standard MIDI File frame around a converter's events.
     void StartSmfImage(std::string_view credit);
-    void CloseSmfImage(std::uint8_t markerDelta);
+    void CloseSmfImage(std::int64_t markerDelta);
+    // The delta time after an event of eventBytes bytes: its cable time
+    // with Pace, else unpaced.
+    std::int64_t DeltaAfter(std::int64_t eventBytes, std::int64_t unpaced) const;
+    // Whether the cable time of the longest event fits in a delta time;
+    // shows the refusal when not.
+    bool PaceFits(std::int64_t longestEventBytes);
     // Whether a track of the frame with this credit around its events fits
     // in MaxTrackLength; shows the refusal when not. The events' bytes are
     // counted only where their upper bound does not fit.

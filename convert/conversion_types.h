@@ -66,6 +66,9 @@ struct ConversionTypeRow {
     // True: bytes outside sysex messages are other MIDI messages of the
     // output (Text to Midi), not stray bytes.
     bool otherMidiKept;
+    // True: the output is a MIDI file whose events ConversionJob::Pace
+    // spaces by a cable's time.
+    bool cablePaced = false;
     // Converts the job's input into its output (OutBuf, OutLen and the
     // output's writer); false when the input gets no output at all.
     bool (*convert)(ConversionJob& job, PieceReader& input);

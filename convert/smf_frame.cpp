@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/byte_io.h"
+#include "convert/cable_pace.h"
 #include "convert/conversion_job.h"
 #include "convert/smf_frame.h"
 
@@ -30,6 +31,9 @@ constexpr std::array<std::uint8_t, 21> SetupEvents{
 constexpr std::array<std::uint8_t, 10> TrailerBytes{
     0xFF, 0x06, 0x03, 0x65, 0x6E, 0x64, 0x00, 0xFF, 0x2F, 0x00};
 
+static_assert(HeaderBytes[12] * 256 + HeaderBytes[13] == SmfDivision);
+static_assert((SetupEvents[18] << 16 | SetupEvents[19] << 8 | SetupEvents[20]) == SmfTempoMicros);
+
 }  // namespace
 
 void ConversionJob::StartSmfImage(std::string_view credit) {
@@ -46,7 +50,9 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
 
 bool ConversionJob::TrackFits(std::string_view credit, std::int64_t mostEventBytes,
                               const std::function<std::int64_t()>& eventBytes) {
-    const std::int64_t frame = 4 + LengthOf(credit) + LengthOf(SetupEvents) + 1 + LengthOf(TrailerBytes);
+    const std::int64_t markerDeltaBytes = Pace ? 4 : 1;
+    const std::int64_t frame =
+        4 + LengthOf(credit) + LengthOf(SetupEvents) + markerDeltaBytes + LengthOf(TrailerBytes);
     if (frame + mostEventBytes <= MaxTrackLength) return true;
     const std::int64_t track = frame + eventBytes();
     if (track <= MaxTrackLength) return true;
@@ -55,8 +61,22 @@ bool ConversionJob::TrackFits(std::string_view credit, std::int64_t mostEventByt
     return false;
 }
 
-void ConversionJob::CloseSmfImage(std::uint8_t markerDelta) {
-    Out.Append(markerDelta);
+std::int64_t ConversionJob::DeltaAfter(std::int64_t eventBytes, std::int64_t unpaced) const {
+    return Pace ? CableTicks(eventBytes, *Pace) : unpaced;
+}
+
+bool ConversionJob::PaceFits(std::int64_t longestEventBytes) {
+    if (!Pace || CableTicks(longestEventBytes, *Pace) <= MostDeltaTicks) return true;
+    host_.ShowPlainMessage("a message of " + std::to_string(longestEventBytes) + " bytes takes longer at " +
+                           std::to_string(Pace->bytesPerSecond) +
+                           " bytes a second than a MIDI file can wait between two events; give a higher rate "
+                           "with --pace cable=BYTES_PER_S");
+    return false;
+}
+
+void ConversionJob::CloseSmfImage(std::int64_t markerDelta) {
+    std::uint8_t delta[MaxVarLenBytes];
+    Out.Append(delta, EncodeVarLen(static_cast<std::uint64_t>(markerDelta), 1, delta));
     Out.Append(TrailerBytes.data(), TrailerBytes.size());
     std::uint8_t trackLength[4];
     WriteBigEndian32(static_cast<std::uint64_t>(OutLen - TrackDataOffset), trackLength);

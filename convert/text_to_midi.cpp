@@ -3,6 +3,8 @@
 // time 12; any other byte with the data bytes after it is one event at delta
 // time 0, written as it stands. Nothing is validated.
 
+#include <algorithm>
+
 #include "bytes/byte_io.h"
 #include "convert/conversion_job.h"
 #include "convert/smf_frame.h"
@@ -44,13 +46,34 @@ void ForEachEvent(const std::uint8_t* data, std::int64_t n, Event&& event) {
     }
 }
 
+// The delta times of the events, in order: fixed ones, or each the cable
+// time of the event before with a pace (the first at time 0).
+class EventDeltas {
+public:
+    explicit EventDeltas(const std::optional<CablePace>& pace) : pace_(pace) {}
+    // The delta of the event [start, end) about to be written.
+    std::int64_t Next(std::int64_t start, std::int64_t end, bool sysex) {
+        if (!pace_) return sysex ? SysexEventDelta : OtherEventDelta;
+        const std::int64_t delta = after_;
+        after_ = CableTicks(end - start, *pace_);
+        return delta;
+    }
+    // The marker's delta, after the last event.
+    std::int64_t Marker() const { return pace_ ? after_ : MarkerDelta; }
+
+private:
+    std::optional<CablePace> pace_;
+    std::int64_t after_ = 0;
+};
+
 // The bytes of the events that data's n bytes make, as the build lays them out.
-std::int64_t EventBytes(const std::uint8_t* data, std::int64_t n) {
+std::int64_t EventBytes(const std::uint8_t* data, std::int64_t n, EventDeltas deltas) {
     std::int64_t total = 0;
     ForEachEvent(data, n, [&](std::int64_t start, std::int64_t end, bool sysex) {
         const std::int64_t bodyLength = end - start - 1;
-        total += sysex ? 2 + VarLenSize(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes) + bodyLength
-                       : 1 + (end - start);
+        total += VarLenSize(static_cast<std::uint64_t>(deltas.Next(start, end, sysex)), 1);
+        total += sysex ? 1 + VarLenSize(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes) + bodyLength
+                       : end - start;
     });
     return total;
 }
@@ -65,28 +88,35 @@ bool ConversionJob::ConvertTextToMidi(PieceReader& input) {
 }
 
 bool ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, OutputTarget* output) {
+    if (Pace) {
+        std::int64_t longest = 0;
+        ForEachEvent(data, n, [&](std::int64_t start, std::int64_t end, bool) { longest = std::max(longest, end - start); });
+        if (!PaceFits(longest)) return false;
+    }
     // The track's length field is written last, so a track too long for it
     // is found before anything is.
-    if (!TrackFits(TextToMidiCredit, MostEventBytesPerInputByte * n, [&] { return EventBytes(data, n); }))
+    const std::int64_t mostPerByte = Pace ? MostPacedEventBytesPerInputByte : MostEventBytesPerInputByte;
+    if (!TrackFits(TextToMidiCredit, mostPerByte * n, [&] { return EventBytes(data, n, EventDeltas(Pace)); }))
         return false;
     Out.Start(output);
     StartSmfImage(TextToMidiCredit);
+    EventDeltas deltas(Pace);
     ForEachEvent(data, n, [&](std::int64_t start, std::int64_t end, bool sysex) {
+        std::uint8_t head[2 * MaxVarLenBytes + 1];
+        int headLength = EncodeVarLen(static_cast<std::uint64_t>(deltas.Next(start, end, sysex)), 1, head);
         if (!sysex) {
-            Out.Append(OtherEventDelta);
+            Out.Append(head, headLength);
             Out.Append(data + start, end - start);
             return;
         }
         // The length field counts exactly the bytes after the F0.
         const std::int64_t bodyLength = end - start - 1;
-        std::uint8_t head[2 + MaxVarLenBytes];
-        head[0] = SysexEventDelta;
-        head[1] = SysexStartByte;
-        const int lengthBytes = EncodeVarLen(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes, head + 2);
-        Out.Append(head, 2 + lengthBytes);
+        head[headLength++] = SysexStartByte;
+        headLength += EncodeVarLen(static_cast<std::uint64_t>(bodyLength), SysexLengthMinBytes, head + headLength);
+        Out.Append(head, headLength);
         Out.Append(data + start + 1, bodyLength);
     });
-    CloseSmfImage(MarkerDelta);
+    CloseSmfImage(deltas.Marker());
     return true;
 }
 

@@ -122,24 +122,66 @@ TEST_F(FileDrop, AFileThatCannotBeOpenedEndsTheRunAsFromTheDialog) {
     EXPECT_EQ(ButtonRun(files), dropped);
 }
 
-TEST_F(FileDrop, FoldersAndOtherAddressesAreSkippedByNameInTheirPlace) {
+TEST_F(FileDrop, FoldersConvertInTheirPlaceAndOtherAddressesAreSkippedByName) {
     // Captions and messages in one sequence, as the user meets them.
     std::unique_ptr<CaptionLog> log;
     t.services.plainMessage = [&](QWidget*, const std::string& text) { log->captions.push_back("message: " + text); };
+    t.services.confirm = [&](QWidget*, const std::string& text) {
+        log->captions.push_back("confirm: " + text);
+        return true;
+    };
     t.window.reset();
     TfMain& w = t.Open();  // the folders and the type as SetUp stored them
     log = std::make_unique<CaptionLog>(&w);
-    const QList<QUrl> urls = {FileUrl(paths[0]), FileUrl(t.dir / "in"), QUrl("https://example.com/bank.syx"),
+    fs::create_directory(t.dir.path() / "one");
+    WriteBytes(t.dir / "one/only.SYX", Hex("F0 7E 7F 09 01 F7"));
+    WriteBytes(t.dir / "one/readme.txt", Hex("41"));
+    const QList<QUrl> urls = {FileUrl(paths[0]), FileUrl(t.dir / "one"), QUrl("https://example.com/bank.syx"),
                               FileUrl(paths[1])};
     EXPECT_TRUE(Drop(w, urls));
     const std::string base = "Sysex to Midi (SMF)";
     EXPECT_EQ(log->captions,
-              (std::vector<std::string>{base + " - Reading patch0.syx", base + " - Writing patch0.syx",
-                                        base + " - Finished! ", "message: A folder is not converted : " + (t.dir / "in"),
-                                        "message: Not a local file, not converted : https://example.com/bank.syx",
-                                        base + " - Reading patch1.syx", base + " - Writing patch1.syx",
-                                        base + " - Finished! "}));
+              (std::vector<std::string>{
+                  "confirm: Convert 1 file from the dropped folder into the same folders under " + (t.dir / "out") +
+                      "?",
+                  base + " - Reading patch0.syx", base + " - Writing patch0.syx", base + " - Finished! ",
+                  base + " - Reading only.SYX", base + " - Writing only.SYX", base + " - Finished! ",
+                  "message: Not a local file, not converted : https://example.com/bank.syx",
+                  base + " - Reading patch1.syx", base + " - Writing patch1.syx", base + " - Finished! "}));
+    EXPECT_TRUE(fs::exists(t.dir / "out/only.MID"));
     EXPECT_TRUE(fs::exists(t.dir / "out/patch1.MID"));
+}
+
+TEST_F(FileDrop, ANestedFolderConvertsIntoTheMirroredTreeOnceConfirmed) {
+    for (const char* folder : {"lib/a/b", "lib/c"}) fs::create_directories(t.dir.path() / folder);
+    for (const char* name : {"lib/top.syx", "lib/a/b/deep.Syx", "lib/c/side.syx", "lib/c/side.mid"})
+        WriteBytes(t.dir / name, Hex("F0 7E 7F 09 01 F7"));
+    t.confirmAnswer = false;
+    t.events.clear();
+    EXPECT_TRUE(Drop(*t.window, {FileUrl(t.dir / "lib")}));
+    EXPECT_EQ(t.events, std::vector<std::string>{"confirm: Convert 3 files from the dropped folder into the same "
+                                                 "folders under " + (t.dir / "out") + "?"});
+    EXPECT_TRUE(fs::is_empty(t.dir.path() / "out"));
+
+    t.confirmAnswer = true;
+    t.events.clear();
+    EXPECT_TRUE(Drop(*t.window, {FileUrl(t.dir / "lib")}));
+    EXPECT_EQ(t.events.size(), 1u) << testing::PrintToString(t.events);
+    for (const char* name : {"out/top.MID", "out/a/b/deep.MID", "out/c/side.MID"}) {
+        ASSERT_TRUE(fs::exists(t.dir / name)) << name;
+        EXPECT_EQ(ReadBytes(t.dir / name), ReadBytes(t.dir / "out/top.MID"));
+    }
+    EXPECT_FALSE(fs::exists(t.dir / "out/c/side.SYX"));
+    // The window's output folder is the user's again after the run.
+    EXPECT_EQ(t.window->OutputFolderText(), t.dir / "out");
+}
+
+TEST_F(FileDrop, AFolderWithNothingToConvertIsNamed) {
+    fs::create_directory(t.dir.path() / "empty");
+    WriteBytes(t.dir / "empty/notes.txt", Hex("41"));
+    t.events.clear();
+    EXPECT_TRUE(Drop(*t.window, {FileUrl(t.dir / "empty")}));
+    EXPECT_EQ(t.events, std::vector<std::string>{"message: No file to convert in the folder : " + (t.dir / "empty")});
 }
 
 TEST_F(FileDrop, ANameThatIsNotUtf8KeepsItsBytes) {

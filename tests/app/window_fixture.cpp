@@ -35,6 +35,10 @@ WindowTest::WindowTest() : iniPath(dir / "Quorvel.ini") {
     services.errorBox = [this](QWidget*, const std::string& text, const std::string& detail) {
         events.push_back("error: " + text + (detail.empty() ? "" : " | detail"));
     };
+    services.confirm = [this](QWidget*, const std::string& text) {
+        events.push_back("confirm: " + text);
+        return confirmAnswer;
+    };
     services.openFiles = [this](TOpenDialog& dialog, QWidget*) {
         dialogFilter = dialog.Filter;
         dialogInitialDir = dialog.InitialDir;

@@ -41,8 +41,10 @@ public:
     std::unique_ptr<TfMain> window;
 
     // What the scripted services saw, in order: "message: ...", "error: ...
-    // | detail", "url: ...", "exception: ...".
+    // | detail", "url: ...", "exception: ...", "confirm: ...".
     std::vector<std::string> events;
+    // What the scripted confirmation answers: true for Yes.
+    bool confirmAnswer = true;
     // The files the scripted open-file dialog answers with; empty cancels.
     std::vector<std::string> choice;
     // The settings the dialog was run with.

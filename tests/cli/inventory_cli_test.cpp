@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "--list, --split and --join each go alone, without --type or --check"},
                     UsageCase{"WithCheck", "--list --check a.syx",
                               "--list, --split and --join each go alone, without --type or --check"},
-                    UsageCase{"JsonWithSplit", "--split --json a.syx", "--json goes with --check or --list"},
+                    UsageCase{"JsonWithSplit", "--split --json a.syx", "--json goes with --check, --list or --duplicates"},
                     UsageCase{"OutputDirWithJoin", "--join out.syx -o x a.syx",
                               "--output-dir goes with --split here; --join names its file"},
                     UsageCase{"WithAPort", "--list --send 1 a.syx",
