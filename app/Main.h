@@ -2,7 +2,9 @@
 // The one main window: its controls, the work state of the batch run, the
 // handlers, and the batch run's host on Qt.
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,12 +15,19 @@
 #include "app/controls.h"
 #include "app/open_file_dialog.h"
 #include "app/radio_group.h"
+#include "app/run_record.h"
 #include "app/window_services.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_types.h"
 #include "platform/settings.h"
 
+class QAction;
+class QContextMenuEvent;
+
 namespace quorvel {
+
+class RunProgressWindow;
+class RunReportWindow;
 
 class TfMain : public QWidget, public BatchHost, public ConversionJob {
     Q_OBJECT
@@ -83,6 +92,30 @@ public:
     void EnableTimer() override;
     void ShowPlainMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text, const std::string& detail) override;
+    void FilesTaken(const TStringList& files) override;
+    void FileStarted(std::int64_t index, const std::string& input, const std::string& output) override;
+    void FileWritten(std::int64_t index, const std::string& output) override;
+    void FileEnded(std::int64_t index) override;
+    void ShowTypeHint(std::int64_t index, const WrongTypeHint& hint) override;
+    // Past the progress delay into a file's turn, shows the progress window
+    // and lets events in (the user's input only to that window); false once
+    // its Stop was pressed.
+    bool FileProgress(std::int64_t index, std::int64_t done, std::int64_t total) override;
+
+    // ---- Beyond the stored window: the run report, progress, the menu.
+
+    // What the last batch run did; empty before the first.
+    const RunRecord& LastRun() const { return lastRun_; }
+    // Opens (or raises) the report of the last run.
+    void ShowLastRunReport();
+    // The report window and the progress window, once made; nullptr before.
+    RunReportWindow* Report() const;
+    RunProgressWindow* Progress() const;
+    // How long a file's turn runs before its progress shows (tests shorten it).
+    void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
+    // The context menu's entries, in the menu's order: Check files…, Send…,
+    // Receive…, Last run's report, Help, About Quorvel.
+    const QList<QAction*>& MenuActions() const { return menuActions_; }
 
     // The caption of the window as stored, shown while no type is selected.
     static const char* const StoredCaption;
@@ -100,6 +133,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateControls();
@@ -121,6 +155,9 @@ private:
     // inside its message boxes.
     void RunBatch(const std::function<void()>& run);
     bool TakesDrop(const QDropEvent& event) const;
+    // The context menu's actions, their shortcuts on the window.
+    void CreateMenu();
+    void HideProgress();
 
     WindowServices services_;
     TQtOpenDialog openDialog_;
@@ -130,6 +167,13 @@ private:
     bool batchRunning_ = false;
     bool dropPending_ = false;  // a drop accepted, its batch not yet started
     bool closeWaiting_ = false; // a close asked for while a batch ran
+    RunRecord lastRun_;
+    QPointer<RunReportWindow> report_;
+    QPointer<RunProgressWindow> progress_;
+    QElapsedTimer turnClock_;   // since the current file's turn began
+    int progressDelay_ = 1000;  // milliseconds
+    bool progressShown_ = false;
+    QList<QAction*> menuActions_;
 };
 
 }  // namespace quorvel

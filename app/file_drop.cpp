@@ -34,7 +34,22 @@ void TfMain::FilesDropped(const QList<QUrl>& urls) {
             files.Clear();
             return goOn;
         };
-        for (const QUrl& url : urls) {
+        // Whatever ends the run at a file, the items not yet handed to it
+        // are named in its report.
+        qsizetype restFrom = urls.size();
+        struct NameRest {
+            TfMain& window;
+            const QList<QUrl>& urls;
+            const qsizetype& from;
+            ~NameRest() {
+                std::vector<std::string> rest;
+                for (qsizetype i = from; i < urls.size(); ++i)
+                    rest.push_back(urls[i].isLocalFile() ? LocalFilePath(urls[i]) : FromQt(urls[i].toDisplayString()));
+                window.lastRun_.NotReached(rest);
+            }
+        } const nameRest{*this, urls, restFrom};
+        for (qsizetype at = 0; at < urls.size(); ++at) {
+            const QUrl& url = urls[at];
             std::string skipped;
             if (!url.isLocalFile()) {
                 skipped = "Not a local file, not converted : " + FromQt(url.toDisplayString());
@@ -46,7 +61,9 @@ void TfMain::FilesDropped(const QList<QUrl>& urls) {
                 }
                 skipped = "A folder is not converted : " + path;
             }
+            restFrom = at;
             if (!convertSoFar()) return;
+            restFrom = urls.size();
             ShowPlainMessage(skipped);
         }
         convertSoFar();

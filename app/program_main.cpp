@@ -1,5 +1,7 @@
 // Quorvel: the window program.
 
+#include <QTimer>
+
 #include <csignal>
 #include <iostream>
 
@@ -7,6 +9,7 @@
 #include "app/application.h"
 #include "app/close_on_signal.h"
 #include "app/program_info.h"
+#include "app/start_request.h"
 
 int main(int argc, char** argv) {
     // Past the file-size limit a write then fails with EFBIG, which the run
@@ -16,9 +19,16 @@ int main(int argc, char** argv) {
     quorvel::TApplication app(argc, argv);
     quorvel::TApplication::SetTitle("Quorvel");
     quorvel::CloseWindowsOnTerminationSignals();
+    // Qt has taken its own options out of argv by now.
+    const quorvel::StartRequest request = quorvel::ParseStartRequest(argc, argv);
+    for (const std::string& warning : request.warnings) std::cerr << "quorvel: " << warning << '\n';
     try {
         quorvel::TfMain window;
         window.show();
+        // Once the window is up, as a drop would come.
+        QTimer::singleShot(0, &window, [&window, &request] {
+            quorvel::TApplication::Guard([&] { quorvel::CarryOut(window, request); });
+        });
         app.exec();
     } catch (...) {
         // Start-up failed (a settings write, most likely): say why and end
