@@ -2,8 +2,8 @@
 # The window under a real window manager (openbox on a virtual display), as a
 # user meets it: `quorvel FILE FILE FILE` converts the three files and opens
 # the run report with three rows; a right click on the window's background
-# opens its menu, and each shortcut opens its window. Screenshots go to the
-# folder given, for a person to look at.
+# opens its menu, each shortcut opens its window, and so do --check, --send
+# and --receive. Screenshots go to the folder given, for a person to look at.
 # Usage: run_report_under_openbox.sh path/to/quorvel screenshot-folder
 set -euo pipefail
 
@@ -86,6 +86,22 @@ if [[ "${1:-}" == --inside ]]; then
     done
     import -window root "$shots/after_shortcuts.png"
     echo "the run report, the menu and every shortcut opened their windows"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+
+    # The options the desktop entry's actions call, each opening its window.
+    for pair in "--check a.syx:Check sysex files" "--send a.syx:Send sysex to a synthesizer" \
+                "--receive:Receive sysex from a synthesizer"; do
+        args=${pair%%:*} title=${pair#*:}
+        # shellcheck disable=SC2086 # the option and its file are two words
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
+            QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" $args >>"$work/program.log" 2>&1 &
+        app=$!
+        window_named "^$title$" >/dev/null || fail "quorvel $args did not open \"$title\""
+        echo "quorvel $args opened \"$title\""
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+    done
     exit 0
 fi
 
