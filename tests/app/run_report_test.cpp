@@ -264,6 +264,8 @@ TEST_P(WindowMenu, EachEntryOpensItsWindow) {
     opened->close();
 }
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.entry; }
+
 INSTANTIATE_TEST_SUITE_P(Entries, WindowMenu,
                          ::testing::Values(MenuCase{"Check files…", "Ctrl+K", CheckWindowTitle},
                                            MenuCase{"Send to a synthesizer…", "Ctrl+M", SendDialogTitle},
@@ -280,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, WindowMenu,
 
 // How the user stops the run in the progress window.
 enum class StopBy { Button, Escape };
+
+void PrintTo(StopBy by, std::ostream* os) { *os << (by == StopBy::Button ? "Button" : "Escape"); }
 
 class StopFromProgress : public ::testing::TestWithParam<StopBy> {};
 

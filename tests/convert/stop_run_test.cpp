@@ -143,6 +143,8 @@ TEST_P(StopRun, ReportsTheWholeFileInSteps) {
     EXPECT_EQ(last, total);
 }
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 const StopCase StopCases[] = {
     {"MidiToSysex", ctMidiToSysex, BigMidiFile, ".mid", "SYX"},
     {"SysexToMidi", ctSysexToMidi, BigDump, ".syx", "MID"},
