@@ -89,6 +89,20 @@ if [[ "${1:-}" == --inside ]]; then
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
 
+    # Closing the main window ends the program, the report open or not.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" a.syx >>"$work/program.log" 2>&1 &
+    app=$!
+    window_named "^Quorvel run report: 1 of 1 converted$" >/dev/null || fail "no run report for quorvel a.syx"
+    main=$(window_named "^$Caption$") || fail "no main window captioned \"$Caption\""
+    xdotool windowactivate --sync "$main" key alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app" 2>/dev/null && fail "the program goes on after its main window was closed"
+    wait "$app" 2>/dev/null || true
+
     # The options the desktop entry's actions call, each opening its window.
     for pair in "--check a.syx:Check sysex files" "--send a.syx:Send sysex to a synthesizer" \
                 "--receive:Receive sysex from a synthesizer"; do
