@@ -127,7 +127,13 @@ void RunRecord::CheckOutputs() {
             continue;
         }
         InputSource input(file);
-        row.check = CheckInput(NameOf(row.output), input, std::nullopt);
+        CheckReport report = CheckInput(NameOf(row.output), input, std::nullopt);
+        // A read cut short would be checked as a shorter file than it is.
+        if (!file.Reason().empty()) {
+            row.checkNote = "not checked: " + file.Reason();
+            continue;
+        }
+        row.check = std::move(report);
     }
 }
 
