@@ -158,6 +158,7 @@ private:
     // The context menu's actions, their shortcuts on the window.
     void CreateMenu();
     void HideProgress();
+    void PlaceReport();
 
     WindowServices services_;
     TQtOpenDialog openDialog_;

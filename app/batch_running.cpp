@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/Main.h"
@@ -62,11 +63,31 @@ void TfMain::RunBatch(const std::function<void()>& run) {
 }
 
 void TfMain::ShowLastRunReport() {
-    if (!report_) report_ = new RunReportWindow(services_.openUrl, this);
+    if (!report_) {
+        report_ = new RunReportWindow(services_.openUrl, this);
+        PlaceReport();
+    }
     report_->Show(lastRun_);
     report_->show();
     report_->raise();
     report_->activateWindow();
+}
+
+// Where the screen has room, the report opens below the window or beside
+// it, so that neither hides the other; elsewhere it opens over the window,
+// as a dialog does.
+void TfMain::PlaceReport() {
+    if (!isVisible() || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    const QRect window = frameGeometry();
+    // The frame the report will get is taken to be the window's own.
+    const QSize outer = report_->size() + (window.size() - size());
+    for (const QPoint at : {QPoint(window.left(), window.bottom() + 1), QPoint(window.right() + 1, window.top())}) {
+        if (area.contains(QRect(at, outer))) {
+            report_->move(at);
+            return;
+        }
+    }
 }
 
 RunReportWindow* TfMain::Report() const { return report_; }
