@@ -50,6 +50,7 @@ TfMain::TfMain(WindowServices services, QWidget* parent)
     : QWidget(parent), ConversionJob(static_cast<BatchHost&>(*this)), services_(std::move(services)) {
     CreateControls();
     BindEvents();
+    CreateMenu();
     PlaceOnDesktop();
     IniPath = services_.iniPath.empty() ? SettingsPath(PathFromQt(QCoreApplication::applicationDirPath()))
                                         : services_.iniPath;
@@ -155,10 +156,12 @@ void TfMain::SetCaption(const std::string& caption) {
 void TfMain::EnableTimer() { Timer->SetEnabled(true); }
 
 void TfMain::ShowPlainMessage(const std::string& text) {
+    if (BatchRunning()) lastRun_.Message(text);
     if (services_.plainMessage) services_.plainMessage(this, text);
 }
 
 void TfMain::ShowErrorBox(const std::string& text, const std::string& detail) {
+    if (BatchRunning()) lastRun_.Message(detail.empty() ? text : text + "\n" + detail);
     if (services_.errorBox) services_.errorBox(this, text, detail);
 }
 

@@ -2,7 +2,9 @@
 // The one main window: its controls, the work state of the batch run, the
 // handlers, and the batch run's host on Qt.
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -14,12 +16,19 @@
 #include "app/controls.h"
 #include "app/open_file_dialog.h"
 #include "app/radio_group.h"
+#include "app/run_record.h"
 #include "app/window_services.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_types.h"
 #include "platform/settings.h"
 
+class QAction;
+class QContextMenuEvent;
+
 namespace quorvel {
+
+class RunProgressWindow;
+class RunReportWindow;
 
 class TfMain : public QWidget, public BatchHost, public ConversionJob {
     Q_OBJECT
@@ -86,6 +95,30 @@ public:
     void EnableTimer() override;
     void ShowPlainMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text, const std::string& detail) override;
+    void FilesTaken(const TStringList& files) override;
+    void FileStarted(std::int64_t index, const std::string& input, const std::string& output) override;
+    void FileWritten(std::int64_t index, const std::string& output) override;
+    void FileEnded(std::int64_t index) override;
+    void ShowTypeHint(std::int64_t index, const WrongTypeHint& hint) override;
+    // Past the progress delay into a file's turn, shows the progress window
+    // and lets events in (the user's input only to that window); false once
+    // its Stop was pressed.
+    bool FileProgress(std::int64_t index, std::int64_t done, std::int64_t total) override;
+
+    // ---- Beyond the stored window: the run report, progress, the menu.
+
+    // What the last batch run did; empty before the first.
+    const RunRecord& LastRun() const { return lastRun_; }
+    // Opens (or raises) the report of the last run.
+    void ShowLastRunReport();
+    // The report window and the progress window, once made; nullptr before.
+    RunReportWindow* Report() const;
+    RunProgressWindow* Progress() const;
+    // How long a file's turn runs before its progress shows (tests shorten it).
+    void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
+    // The context menu's entries, in the menu's order: Check files…, Send…,
+    // Receive…, Last run's report, Help, About Quorvel.
+    const QList<QAction*>& MenuActions() const { return menuActions_; }
 
     // The caption of the window as stored, shown while no type is selected.
     static const char* const StoredCaption;
@@ -103,6 +136,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateControls();
@@ -127,6 +161,10 @@ private:
     // Converts files as ConvertFiles does, with their outputs in the folder
     // relativeFolder under the output folder (made when missing).
     bool ConvertFilesInto(const TStringList& files, const std::string& relativeFolder);
+    // The context menu's actions, their shortcuts on the window.
+    void CreateMenu();
+    void HideProgress();
+    void PlaceReport();
 
     WindowServices services_;
     TQtOpenDialog openDialog_;
@@ -140,6 +178,13 @@ private:
     // While a dropped folder's files convert: the folder their outputs go
     // to, in place of the output folder's text.
     std::optional<std::string> dropOutputFolder_;
+    RunRecord lastRun_;
+    QPointer<RunReportWindow> report_;
+    QPointer<RunProgressWindow> progress_;
+    QElapsedTimer turnClock_;   // since the current file's turn began
+    int progressDelay_ = 1000;  // milliseconds
+    bool progressShown_ = false;
+    QList<QAction*> menuActions_;
 };
 
 }  // namespace quorvel

@@ -102,12 +102,29 @@ void TfMain::FilesDropped(const QList<QUrl>& urls) {
             files.Clear();
             return goOn;
         };
-        for (const DropItem& item : items) {
+        // Whatever ends the run at a file, the items not yet handed to it
+        // are named in its report.
+        qsizetype restFrom = urls.size();
+        struct NameRest {
+            TfMain& window;
+            const QList<QUrl>& urls;
+            const qsizetype& from;
+            ~NameRest() {
+                std::vector<std::string> rest;
+                for (qsizetype i = from; i < urls.size(); ++i)
+                    rest.push_back(urls[i].isLocalFile() ? LocalFilePath(urls[i]) : FromQt(urls[i].toDisplayString()));
+                window.lastRun_.NotReached(rest);
+            }
+        } const nameRest{*this, urls, restFrom};
+        for (std::size_t at = 0; at < items.size(); ++at) {
+            const DropItem& item = items[at];
             if (!item.file.empty()) {
                 files.Add(item.file);
                 continue;
             }
+            restFrom = static_cast<qsizetype>(at);
             if (!convertSoFar()) return;
+            restFrom = urls.size();
             if (!item.skipped.empty()) {
                 ShowPlainMessage(item.skipped);
                 continue;
@@ -118,7 +135,10 @@ void TfMain::FilesDropped(const QList<QUrl>& urls) {
                 TStringList group;
                 for (; i < item.walked.size() && item.walked[i].relativeFolder == relative; ++i)
                     group.Add(item.walked[i].path);
-                if (!ConvertFilesInto(group, relative)) return;
+                if (!ConvertFilesInto(group, relative)) {
+                    restFrom = static_cast<qsizetype>(at) + 1;
+                    return;
+                }
             }
         }
         convertSoFar();

@@ -1,5 +1,7 @@
 // Quorvel: the window program.
 
+#include <QTimer>
+
 #include <csignal>
 #include <iostream>
 
@@ -8,6 +10,7 @@
 #include "app/close_on_signal.h"
 #include "app/program_info.h"
 #include "app/screen_fit.h"
+#include "app/start_request.h"
 
 int main(int argc, char** argv) {
     // Past the file-size limit a write then fails with EFBIG, which the run
@@ -19,9 +22,16 @@ int main(int argc, char** argv) {
     scaleFit.RestartIfTooLarge(QSize(quorvel::TfMain::OuterWidth, quorvel::TfMain::OuterHeight));
     quorvel::TApplication::SetTitle("Quorvel");
     quorvel::CloseWindowsOnTerminationSignals();
+    // Qt has taken its own options out of argv by now.
+    const quorvel::StartRequest request = quorvel::ParseStartRequest(argc, argv);
+    for (const std::string& warning : request.warnings) std::cerr << "quorvel: " << warning << '\n';
     try {
         quorvel::TfMain window;
         window.show();
+        // Once the window is up, as a drop would come.
+        QTimer::singleShot(0, &window, [&window, &request] {
+            quorvel::TApplication::Guard([&] { quorvel::CarryOut(window, request); });
+        });
         app.exec();
     } catch (...) {
         // Start-up failed (a settings write, most likely): say why and end

@@ -6,9 +6,19 @@
 #include <string>
 
 #include "convert/content_form.h"
+#include "platform/exceptions.h"
 #include "platform/open_dialog.h"
+#include "platform/string_list.h"
 
 namespace quorvel {
+
+// Raised inside a file's turn when the host asked to stop (FileProgress gave
+// false): the turn ends there with nothing of its output kept, and the run
+// ends with it.
+class ERunStopped : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class BatchHost {
 public:
@@ -38,6 +48,19 @@ public:
     // conversion has read the input, before the file's turn ends, also when
     // an exception ends it.
     virtual void ShowTypeHint(std::int64_t /*index*/, const WrongTypeHint& /*hint*/) {}
+    // The run is about to take up these files (full paths) in turn, as the
+    // indexes above count them; a window's drop may start several runs.
+    virtual void FilesTaken(const TStringList& /*files*/) {}
+    // The output of files[index] is in place, whole, at output; told before
+    // the file's turn ends.
+    virtual void FileWritten(std::int64_t /*index*/, const std::string& /*output*/) {}
+    // How far the turn of files[index] has come: done of total, in bytes of
+    // the input read and, for a type that reads its input whole, then of the
+    // output made (total 0 while a stream's size is not known). Told at most
+    // every 256 KiB of the input (4 MiB while one is read whole) or the
+    // output. False stops the run: the turn ends with ERunStopped, and the
+    // file's output is not written.
+    virtual bool FileProgress(std::int64_t /*index*/, std::int64_t /*done*/, std::int64_t /*total*/) { return true; }
 };
 
 }  // namespace quorvel

@@ -23,6 +23,12 @@ constexpr std::size_t MaxFileNameLength = 1000;
 // What a whole read of a pipe takes at first.
 constexpr std::int64_t FirstStreamRoom = std::int64_t{64} << 10;
 
+// A whole read that the host watches goes in steps of this size, so that a
+// big file shows its progress and can be stopped while it is read.
+constexpr std::int64_t WatchedReadStep = std::int64_t{4} << 20;
+
+constexpr const char* StoppedText = "Stopped: the file was not converted";
+
 // The text after the last separator, each step cut to 1000 characters.
 std::string NameWithoutFolder(const std::string& path) {
     std::string name = path;
@@ -97,6 +103,7 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
     const int typeIndex = host_.ConversionTypeIndex();
     // The outputs this run has written, each with the input it came from.
     std::map<FileIdentity, std::string> written;
+    host_.FilesTaken(files);
     for (std::int64_t i = 0; i < files.Count(); ++i) {
         const BatchFile file = Describe(std::string(files[i]), typeIndex);
         StartTurn(i, file.path, file.outputPath);
@@ -131,6 +138,7 @@ bool ConversionJob::ConvertFiles(const TStringList& files) {
             if (produced) WriteOutputFile(file);
             if (outputCommitted_) {
                 if (const auto identity = IdentifyFile(file.outputPath)) written.emplace(*identity, file.path);
+                host_.FileWritten(i, file.outputPath);
             }
             return outputCommitted_;
         });
@@ -179,6 +187,15 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     TypeHint.reset();
     // A text only matters to the types that read no text.
     ContentForm content(type.source != SourceForm::HexText);
+    // A turn's progress goes to its host, which may stop it there.
+    const ProgressWatch watch = [this](std::int64_t done, std::int64_t total) {
+        if (!host_.FileProgress(turn_, done, total)) throw ERunStopped(StoppedText);
+    };
+    struct Watching {
+        ConversionJob& job;
+        ~Watching() { job.progress_ = nullptr; }
+    } const watching{*this};
+    progress_ = turnRunning_ ? &watch : nullptr;
     // A stream read in pieces is read until a read comes short; its size is
     // known only then.
     const bool untilEnd = input.Streamed() && !type.readWhole;
@@ -198,7 +215,11 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     // that is reserved for it.
     OutBuf.Allocate(untilEnd || 2 * FileSize >= OutputSink::Window ? OutputSink::Window : 2 * FileSize);
     Out.Start(output);
+    // What is read whole was watched as it was read, as the first half of
+    // the work; the conversion, the second, by the output handed over.
+    if (type.readWhole) Out.Report(progress_, FileSize, FileSize);
     PieceReader pieces(input, type.readWhole ? 0 : (untilEnd ? PieceReader::UntilEnd : FileSize));
+    if (!type.readWhole) pieces.Report(progress_);
     // What the pieces came to is the input read, also when a malformed
     // pair ends the conversion early.
     struct PiecesCounted {
@@ -222,6 +243,8 @@ bool ConversionJob::ConvertInput(const ConversionTypeRow& type, InputSource& inp
     }
     NoteTypeHint(type, content);
     Out.Finish();
+    Out.Report(nullptr, 0, 0);
+    if (progress_ && type.readWhole) (*progress_)(2 * FileSize, 2 * FileSize);
     return produced;
 }
 
@@ -240,7 +263,18 @@ void ConversionJob::ReadWholeInput(InputSource& input) {
         FileSize = input.Size();
         if (FileSize < 0) FileSize = 0;
         InBuf.Allocate(FileSize + 1);
-        InLen = input.Read(InBuf.data(), FileSize);
+        if (!progress_) {
+            InLen = input.Read(InBuf.data(), FileSize);
+        } else {
+            InLen = 0;
+            while (InLen < FileSize) {
+                const std::int64_t want = std::min(WatchedReadStep, FileSize - InLen);
+                const std::int64_t got = input.Read(InBuf.data() + InLen, want);
+                InLen += got;
+                (*progress_)(InLen, 2 * FileSize);
+                if (got < want) break;
+            }
+        }
     }
     input.Close();
     RiffSmfOffset = -1;

@@ -242,6 +242,8 @@ private:
     bool quantityComplete_ = true;
     // True when WriteOutputFile put the current file's output in place.
     bool outputCommitted_ = false;
+    // While a turn's conversion runs: where its progress goes to the host.
+    const ProgressWatch* progress_ = nullptr;
 };
 
 }  // namespace quorvel

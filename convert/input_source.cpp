@@ -28,6 +28,7 @@ std::int64_t PieceReader::Read(std::uint8_t* to) {
     read_ += got;
     if (got < want) ended_ = true;
     if (watch_) watch_->Feed(to, got);
+    if (progress_) (*progress_)(read_, size_ == UntilEnd ? 0 : size_);
     return got;
 }
 

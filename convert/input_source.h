@@ -5,6 +5,7 @@
 // down the same per-file path.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -14,6 +15,10 @@
 namespace quorvel {
 
 class ContentForm;
+
+// Told how many bytes of a file's turn are done, of how many (0: not known);
+// it may throw to end the turn.
+using ProgressWatch = std::function<void(std::int64_t done, std::int64_t total)>;
 
 class InputSource {
 public:
@@ -70,6 +75,8 @@ public:
     std::int64_t ReadSoFar() const { return read_; }
     // Every piece read from now on is also told to form (nullptr: none).
     void Watch(ContentForm* form) { watch_ = form; }
+    // Every piece read from now on is also counted to progress (nullptr: none).
+    void Report(const ProgressWatch* progress) { progress_ = progress; }
 
 private:
     InputSource& input_;
@@ -78,6 +85,7 @@ private:
     bool ended_ = false;
     ByteBuffer piece_;
     ContentForm* watch_ = nullptr;
+    const ProgressWatch* progress_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@ void OutputSink::Start(OutputTarget* writer) {
     discard_ = false;
     length_ = 0;
     handedOver_ = 0;
+    progress_ = nullptr;
 }
 
 void OutputSink::Append(const std::uint8_t* bytes, std::int64_t count) {
@@ -16,6 +17,7 @@ void OutputSink::Append(const std::uint8_t* bytes, std::int64_t count) {
         if (writer_) writer_->Write(bytes, ByteCount(count));
         handedOver_ += count;
         length_ += count;
+        HandedOver();
         return;
     }
     Reserve(count);
@@ -37,6 +39,7 @@ void OutputSink::Finish() {
     if (!Streamed() || waiting == 0) return;
     if (writer_) writer_->Write(window_.data(), ByteCount(waiting));
     handedOver_ = length_;
+    HandedOver();
 }
 
 void OutputSink::MakeRoom(std::int64_t count) {

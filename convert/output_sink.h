@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "convert/byte_buffer.h"
+#include "convert/input_source.h"
 #include "platform/output_target.h"
 
 namespace quorvel {
@@ -21,8 +22,19 @@ public:
     // A streamed output is handed over in pieces of this size.
     static constexpr std::int64_t Window = std::int64_t{256} << 10;
 
-    // Begins a new, empty output that goes to writer (nullptr: kept in memory).
+    // Begins a new, empty output that goes to writer (nullptr: kept in memory),
+    // watched by no progress.
     void Start(OutputTarget* writer);
+    // Every window handed to the writer from now on is counted to progress,
+    // after done bytes of work before it, as bytes of an output expected to
+    // be about expected bytes long (an output that grows past it counts as
+    // that much).
+    void Report(const ProgressWatch* progress, std::int64_t done, std::int64_t expected) {
+        progress_ = progress;
+        doneBefore_ = done;
+        expected_ = expected;
+        reported_ = handedOver_;
+    }
     // Begins a new, empty output that nobody keeps: only a window of it is
     // held at a time (the check report watches a converter's scan).
     void Discard() {
@@ -64,12 +76,24 @@ public:
 private:
     bool Streamed() const { return writer_ || discard_; }
     void MakeRoom(std::int64_t count);
+    // Tells progress of the output handed over, once a window's worth more
+    // has gone since it was last told.
+    void HandedOver() {
+        if (!progress_ || handedOver_ - reported_ < ReportStep) return;
+        reported_ = handedOver_;
+        (*progress_)(doneBefore_ + (handedOver_ < expected_ ? handedOver_ : expected_), doneBefore_ + expected_);
+    }
+    static constexpr std::int64_t ReportStep = std::int64_t{64} << 10;
 
     ByteBuffer& window_;
     std::int64_t& length_;
     std::int64_t handedOver_ = 0;
     OutputTarget* writer_ = nullptr;
     bool discard_ = false;
+    const ProgressWatch* progress_ = nullptr;
+    std::int64_t doneBefore_ = 0;
+    std::int64_t reported_ = 0;
+    std::int64_t expected_ = 0;
 };
 
 }  // namespace quorvel

@@ -15,6 +15,8 @@ Settings::Settings(std::string path) : ini_(std::move(path)) {}
 
 bool Settings::DonateButtonShown() const { return ini_.ReadBool(SectionDonate, KeyButton, true); }
 
+bool Settings::RunReportShown() const { return ini_.ReadBool(SectionWindow, KeyRunReport, true); }
+
 std::string Settings::Folder(FolderSetting which, const std::string& fallback) const {
     return ini_.ReadString(SectionDirectory, FolderKey(which), fallback);
 }

@@ -24,6 +24,9 @@ public:
     static constexpr char SectionDonate[] = "Donate";  // the donation button
     static constexpr char KeyButton[] = "Button";      // 0 hides the button; only ever read
 
+    static constexpr char SectionWindow[] = "Window";    // what the window offers beyond the stored one
+    static constexpr char KeyRunReport[] = "RunReport";  // 0: no report opens after a run; only ever read
+
     // The settings of the file at path. Nothing is cached: every call reads
     // or writes the file, as TIniFile does.
     explicit Settings(std::string path);
@@ -31,6 +34,7 @@ public:
     // Reading never fails: a missing file or key, or a value that is not
     // one, gives the default (shown; fallback).
     bool DonateButtonShown() const;
+    bool RunReportShown() const;
     std::string Folder(FolderSetting which, const std::string& fallback) const;
     int ConversionType(int fallback) const;
 
