@@ -48,6 +48,9 @@ struct RowCase {
     const char* problems;
 };
 
+// Named in the tests' list by its name, not its bytes.
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+
 class CheckWindowRows : public testing::TestWithParam<RowCase> {
 protected:
     void SetUp() override { EnsureApplication(); }
@@ -76,10 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "1 (11 bytes, smallest 11, largest 11)", "Roland: 1", "1 checked, 0 bad, 0 not checkable", "none"},
         RowCase{"WrongChecksum", "bad.syx", "F0 41 10 42 12 40 00 7F 00 42 F7", "sysex dump",
                 "1 (11 bytes, smallest 11, largest 11)", "Roland: 1", "1 checked, 1 bad, 0 not checkable",
-                "@CHECKSUM@"},
+                "offset 9: checksum 42, expected 41 (Roland DT1) in the message at offset 0"},
         RowCase{"DamagedAtAnOffset", "cut.syx", "F0 43 10 F7 F0 7E 7F 09", "sysex dump",
-                "@CUT_MESSAGES@", "@CUT_MAKERS@", "", "@CUT_PROBLEMS@"},
-        RowCase{"NoSysexAtAll", "notes.syx", "90 40 7F", "unknown form", "", "", "", "@UNKNOWN@"}),
+                "2 (8 bytes, smallest 4, largest 4)", "Yamaha: 1\nuniversal non-real-time: 1", "0 checked, 0 bad, 2 not checkable",
+                "offset 4: message without F7, runs to the end of the data"},
+        RowCase{"NoSysexAtAll", "notes.syx", "90 40 7F", "unknown form", "", "", "", "not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; give the conversion type to check it as "
+                "one"}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 class CheckWindowTest : public testing::Test {
