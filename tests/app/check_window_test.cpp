@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"DamagedAtAnOffset", "cut.syx", "F0 43 10 F7 F0 7E 7F 09", "sysex dump",
                 "2 (8 bytes, smallest 4, largest 4)", "Yamaha: 1\nuniversal non-real-time: 1", "0 checked, 0 bad, 2 not checkable",
                 "offset 4: message without F7, runs to the end of the data"},
+        RowCase{"UnknownMaker", "unknown.syx", "F0 00 7F 7F 01 F7", "sysex dump", "1 (6 bytes, smallest 6, largest 6)",
+                "unknown maker 00 7F 7F: 1", "0 checked, 0 bad, 1 not checkable", "none"},
         RowCase{"NoSysexAtAll", "notes.syx", "90 40 7F", "unknown form", "", "", "", "not a MIDI file (MThd), a sysex dump (first byte F0) or hex text; give the conversion type to check it as "
                 "one"}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
