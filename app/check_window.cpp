@@ -142,7 +142,12 @@ CheckWindow::CheckWindow(QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setWordWrap(true);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // Every column as wide as its texts, the problems taking the rest, and
+    // every row as high as its lines.
+    for (int column = 0; column < static_cast<int>(CheckColumn::Problems); ++column)
+        table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(CheckColumn::Problems), QHeaderView::Stretch);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->verticalHeader()->setVisible(false);
     table_->setAcceptDrops(true);
     table_->viewport()->setAcceptDrops(true);
@@ -161,7 +166,7 @@ CheckWindow::CheckWindow(QWidget* parent)
     layout->addWidget(status_);
     layout->addWidget(hint);
     layout->addLayout(buttons);
-    resize(960, 420);
+    resize(1200, 480);
 
     ChooseFiles = [this](QWidget* owner) {
         TQtOpenDialog dialog;
@@ -237,8 +242,6 @@ void CheckWindow::AddResult(const std::string& name, FileCheck check) {
     if (!check.Clean())
         for (int column = 0; column < table_->columnCount(); ++column)
             table_->item(row, column)->setForeground(QColor(0xA0, 0x00, 0x00));
-    table_->resizeRowToContents(row);
-    if (row == 0) table_->resizeColumnsToContents();
     checked_.emplace_back(name, std::move(check));
     ShowStatus();
     if (!Busy()) emit ChecksDone();
