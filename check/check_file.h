@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One file's check as every front end gives it: the report, or why the file
 // was not read.

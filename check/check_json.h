@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check's JSON document: an array with an object per file, the same
 // whichever front end writes it.

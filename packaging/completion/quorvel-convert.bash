@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for quorvel-convert: options, conversion types, files by
 # the type's extension, and MIDI port names from --list-ports.
 

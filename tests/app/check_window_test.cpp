@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check window: its table shows what `quorvel-convert --check` reports,
 // its export is the document `--check --json` prints, and the checking runs
 // off the GUI thread.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of quorvel-convert, sourced into this shell and asked
 # as bash asks it: COMP_WORDS split at blanks and colons, the answer in
 # COMPREPLY. A stand-in for the program on PATH answers --list-ports with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A manual page against its program: every long option that --help prints is
 # described in the page, no parser placeholder or unfilled field leaks into
 # it, it has every section a reader looks for, roff has nothing to warn
