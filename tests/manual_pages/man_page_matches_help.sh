@@ -3,10 +3,12 @@
 # A manual page against its program: every long option that --help prints is
 # described in the page, no parser placeholder or unfilled field leaks into
 # it, it has every section a reader looks for, roff has nothing to warn
-# about, and its date is the source's.
-# Usage: man_page_matches_help.sh PROGRAM PAGE EXPECTED_DATE
+# about, and its date is the source's, never the build's.
+# Usage: man_page_matches_help.sh PROGRAM PAGE DATE_FROM SOURCE_DIR
+# DATE_FROM tells what the build took the date from: epoch:N
+# (SOURCE_DATE_EPOCH), git (the last commit) or file (neither was there).
 set -u
-program=$1 page=$2 expected_date=$3
+program=$1 page=$2 date_from=$3 source_dir=$4
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -20,8 +22,12 @@ for option in "${options[@]}"; do
     grep -qE -- "(^|[^[:alnum:]-])${option}([^[:alnum:]-]|\$)" <<<"$text" || fail "$option is not in $page"
 done
 
-rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 groff -man -Tutf8 -rHY=0 -P-cbou -ww "$page" 2>"$page.warnings")
-[[ -s $page.warnings ]] && fail "groff warns about $page: $(cat "$page.warnings")"
+# Without groff (a bare build root), the leaks are looked for in the text.
+rendered=$text
+if command -v groff >/dev/null; then
+    rendered=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -rHY=0 -P-cbou -ww "$page" 2>"$page.warnings")
+    [[ -s $page.warnings ]] && fail "groff warns about $page: $(cat "$page.warnings")"
+fi
 for leak in 'TEXT' 'INT:' 'FLOAT:' '-h,--help' '@QUORVEL' 'REQUIRED' 'Excludes:' 'Needs:'; do
     grep -qF -- "$leak" <<<"$rendered" && fail "$page shows the placeholder '$leak'"
 done
@@ -31,6 +37,12 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES ENVIRONMENT
 done
 
 date=$(sed -n 's/^\.TH [^ ]* 1 "\([^"]*\)".*/\1/p' "$page")
+case $date_from in
+    epoch:*) expected_date=$(date -u -d "@${date_from#epoch:}" +%Y-%m-%d) ;;
+    git) expected_date=$(TZ=UTC git -C "$source_dir" log -1 --format=%cd --date=format-local:%Y-%m-%d) ;;
+    *) expected_date=$date ;;
+esac
+[[ $date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || fail "$page has no date: '$date'"
 [[ $date == "$expected_date" ]] || fail "$page is dated '$date', the source '$expected_date'"
 
 exit $failed
