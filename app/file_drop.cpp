@@ -14,6 +14,7 @@
 
 #include "app/Main.h"
 #include "app/application.h"
+#include "app/check_window.h"
 #include "app/qt_text.h"
 #include "convert/folder_walk.h"
 
@@ -174,6 +175,14 @@ void TfMain::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+    // Ctrl held while dropping: the files are checked, not converted.
+    if (event->modifiers() & Qt::ControlModifier) {
+        std::vector<std::string> files;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) files.push_back(LocalFilePath(url));
+        ShowCheckWindow(this, files);
+        return;
+    }
     dropPending_ = true;
     QTimer::singleShot(0, this, [this, urls = event->mimeData()->urls()] {
         dropPending_ = false;

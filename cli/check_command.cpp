@@ -1,53 +1,16 @@
 #include "cli/check_command.h"
 
 #include <filesystem>
-#include <map>
 
-#include <nlohmann/json.hpp>
-
+#include "check/check_json.h"
 #include "cli/message_text.h"
 #include "cli/stream_command.h"
 #include "platform/file_io.h"
 
 namespace quorvel {
-namespace {
-
-nlohmann::ordered_json ReportJson(const std::string& name, const CheckReport& report) {
-    nlohmann::ordered_json file{{"file", name}, {"form", FormName(report.form)}, {"messages", report.messages},
-                                {"bytes", report.bytes}, {"smallest", report.smallest}, {"largest", report.largest}};
-    if (report.riffSmfOffset >= 0) file["riff_smf_offset"] = report.riffSmfOffset;
-    if (report.form == SourceForm::MidiFile) file["split"] = report.split;
-    if (report.sysexEvents >= 0) file["sysex_events"] = report.sysexEvents;
-    file["makers"] = nlohmann::ordered_json::object();
-    for (const auto& [maker, n] : report.makers) file["makers"][maker] = n;
-    file["checksums"] = {{"checked", report.checksumsChecked},
-                         {"bad", report.checksumsBad},
-                         {"not_checkable", report.checksumsNotCheckable}};
-    // Counts by the kinds' names, in the order of the names.
-    std::map<std::string, std::int64_t> counts;
-    for (const auto& [kind, n] : report.counts) counts[std::string(ProblemKindName(kind))] = n;
-    file["problem_counts"] = nlohmann::ordered_json::object();
-    for (const auto& [kind, n] : counts) file["problem_counts"][kind] = n;
-    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
-    for (const CheckProblem& p : report.problems) {
-        nlohmann::ordered_json problem{{"kind", std::string(ProblemKindName(p.kind))}};
-        if (p.line > 0) {
-            problem["line"] = p.line;
-            problem["column"] = p.column;
-        } else if (p.offset >= 0) {
-            problem["offset"] = p.offset;
-        }
-        problem["text"] = p.text;
-        problems.push_back(std::move(problem));
-    }
-    file["problems"] = std::move(problems);
-    return file;
-}
-
-}  // namespace
 
 struct CheckOutput::Document {
-    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    CheckJsonDocument json;
 };
 
 CheckOutput::CheckOutput(std::ostream& out, bool json)
@@ -57,7 +20,7 @@ CheckOutput::~CheckOutput() = default;
 
 void CheckOutput::Report(const std::string& name, const CheckReport& report) {
     if (document_) {
-        document_->files.push_back(ReportJson(name, report));
+        document_->json.Add(name, report);
         return;
     }
     // A malformed pair quotes the file's bytes: those that are no UTF-8 are
@@ -67,16 +30,13 @@ void CheckOutput::Report(const std::string& name, const CheckReport& report) {
 
 void CheckOutput::NotRead(const std::string& name, const std::string& error) {
     if (document_)
-        document_->files.push_back({{"file", name}, {"error", error}});
+        document_->json.AddNotRead(name, error);
     else
         out_ << EscapeControls(name) << ": not read\n  " << EscapeControls(error) << '\n';
 }
 
 void CheckOutput::Finish() {
-    // Names and texts are bytes; what is no UTF-8 becomes U+FFFD, as JSON
-    // readers need.
-    if (document_)
-        out_ << document_->files.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (document_) out_ << document_->json.Text();
     out_.flush();
 }
 
@@ -91,28 +51,21 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
         const std::string full = fromStdin ? std::string(StandardInputName) : path.string();
         const std::string name = fromStdin ? full : given;
 
-        // Read straight into the check's work state: the file is held once.
         ReadOnlyFile file;
         bool opened = true;
         if (fromStdin)
             file.OpenStandardInput();
         else
             opened = file.Open(full) && file.Size() >= 0;
-        std::optional<CheckReport> report;
-        if (opened) {
-            InputSource input(file);
-            report = CheckInput(fromStdin ? full : path.filename().string(), input, type);
-        }
-        // A read cut short would be checked as a shorter input than it is.
-        if (!report || !file.Reason().empty()) {
+        const FileCheck check =
+            CheckOpenedFile(file, opened, fromStdin ? full : path.filename().string(), full, type);
+        if (!check.report) {
             clean = false;
-            std::string error = (report ? "Cannot read " : "Can't open file to read : ") + full;
-            if (!file.Reason().empty()) error += " (" + file.Reason() + ")";
-            output.NotRead(name, error);
+            output.NotRead(name, check.error);
             continue;
         }
-        if (report->ProblemCount() > 0) clean = false;
-        output.Report(name, *report);
+        if (!check.Clean()) clean = false;
+        output.Report(name, *check.report);
     }
     output.Finish();
     return clean;
