@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -133,6 +134,8 @@ CheckWindow::CheckWindow(QWidget* parent)
       export_(new QPushButton(QStringLiteral("Export JSON…"), this)),
       worker_(std::make_shared<Worker>()) {
     setWindowTitle(CheckWindowTitle);
+    // Esc closes it, as it closes the program's other tool windows.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     worker_->window = this;
     lastFolder_ = PathFromQt(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
 
