@@ -109,6 +109,15 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
     app.add_option("--timeout", options.timeoutSeconds,
                    "with --receive: stop after this many seconds at most (default: 0, no limit; at most 86400)")
         ->check(Seconds());
+    app.add_option("--pace", options.pace,
+                   "with --send: 'file' sends the messages of a .mid at the file's own times (its delta times at "
+                   "its tempo map and division, from the start of each file) in place of the pause between them, "
+                   "never sooner than the rate allows")
+        ->type_name("TEXT");
+    app.add_option("--file-gap-ms", options.fileGapMs,
+                   "with --send: at least this many milliseconds between the last byte of one FILE and the first "
+                   "of the next, in place of the pause when longer (default: 0; at most 86400000)")
+        ->check(WholeNumber(0, DayMs, "24 hours"));
     app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
     app.add_flag("--force", options.force,
                  "with --send and --request: send files whose messages have problems --check reports "
@@ -148,6 +157,10 @@ std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
     if ((options.requestFile || options.requestPort) && !options.receivePort)
         return "--request and --request-port go with --receive";
     if (options.force && !options.sendPort && !options.requestFile) return "--force goes with --send or --request";
+    if (!options.pace.empty() && !options.sendPort) return "--pace goes with --send or a conversion to Midi";
+    if (!options.pace.empty() && options.pace != PaceOfFile)
+        return "--pace with --send takes 'file' (the timing of each .mid sent)";
+    if (options.fileGapMs > 0 && !options.sendPort) return "--file-gap-ms goes with --send";
     // Standard input is there once: a second `-` would read it empty.
     const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return IsStandardStream(f); });
@@ -178,6 +191,8 @@ std::optional<std::string> UsageProblem(const CommandOptions& options, const Str
             return std::string(option) + " needs a folder name, not an empty text";
     }
     if (options.json && !options.check) return "--json goes with --check";
+    if (options.pace == PaceOfFile) return "--pace file goes with --send";
+    if (options.fileGapMs > 0) return "--file-gap-ms goes with --send";
     if (options.check && options.files.empty()) return "--check needs at least one FILE";
     // Standard input is there once: a second `-` would read it empty.
     if (streams.fromStdin > 1) return "- (standard input) can be given only once";

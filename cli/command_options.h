@@ -39,6 +39,9 @@ struct CommandOptions {
     double timeoutSeconds = 0;
     bool quiet = false;
     bool force = false;
+    // "file" with --send: a MIDI file's messages at the file's own times.
+    std::string pace;
+    std::int64_t fileGapMs = 0;
 };
 
 // Declares every option to app, in the order --help lists them, each filling
@@ -47,6 +50,9 @@ void AddOptions(CLI::App& app, CommandOptions& options);
 
 // "conversion type:" and each type's command-line name and number.
 std::string TypeHelp();
+
+// What --pace takes for a send that follows each MIDI file's own timing.
+inline constexpr const char* PaceOfFile = "file";
 
 // The usage message for port options that do not go together, or nothing.
 std::optional<std::string> PortUsageProblem(const CommandOptions& options);
