@@ -36,15 +36,24 @@ PortPicker::PortPicker(Direction direction, QWidget* parent)
             [this](const midi::PortNames& listed, const QString&) { Fill(listed); });
     connect(runner_, &PortRunner::Message, this, &PortPicker::Message);
     connect(runner_, &PortRunner::Finished, this, [this](bool ok) {
-        refresh->setEnabled(true);
         if (!ok) Fill({});
+        // A system chosen while the list was being made is listed now.
+        if (again_) {
+            again_ = false;
+            Refresh();
+            return;
+        }
+        refresh->setEnabled(true);
         emit ListedAgain();
     });
     Refresh();
 }
 
 void PortPicker::Refresh() {
-    if (runner_->Busy()) return;
+    if (runner_->Busy()) {
+        again_ = true;
+        return;
+    }
     refresh->setEnabled(false);
     runner_->ListPorts(MidiApi());
 }

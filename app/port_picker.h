@@ -21,8 +21,9 @@ public:
     enum class Direction { Inputs, Outputs };
     PortPicker(Direction direction, QWidget* parent);
 
-    // Lists the ports again, off the window's thread; the one chosen stays
-    // chosen while it is there.
+    // Lists the ports again, off the window's thread (once the list under
+    // way is done, when there is one); the one chosen stays chosen while it
+    // is there.
     void Refresh();
     // Empty: the first system that works.
     std::string MidiApi() const;
@@ -48,6 +49,7 @@ private:
     Direction direction_;
     PortRunner* runner_;
     midi::PortNames listed_;
+    bool again_ = false;
 };
 
 }  // namespace quorvel

@@ -217,6 +217,9 @@ void SendDialog::UpdateButtons() {
     addFiles->setEnabled(!sending);
     removeFiles->setEnabled(!sending && !files->selectedItems().isEmpty());
     port->setEnabled(!sending);
+    // What a send under way goes by cannot change.
+    for (QWidget* setting : std::initializer_list<QWidget*>{files, rate, pause, packet, followTiming, fileGap, force})
+        setting->setEnabled(!sending);
 }
 
 // A send under way ends after the message being sent before the dialog

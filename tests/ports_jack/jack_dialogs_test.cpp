@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
-#include <memory>
 
 #include "app/port_picker.h"
 #include "app/receive_dialog.h"
@@ -28,14 +28,17 @@
 namespace quorvel::test {
 namespace {
 
+// Made once and never destroyed, as in the window tests: the program's end
+// tears down what Qt's own globals still need.
 void EnsureApplication() {
-    static std::unique_ptr<QApplication> app;
-    if (app) return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "jack_window_tests";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    static QApplication* app = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
 }
 
 // Runs the window's events until done() holds; false after the seconds.
@@ -134,10 +137,11 @@ TEST_F(Dialogs, StopEndsAfterTheMessageBeingSent) {
     EXPECT_EQ(text.rfind("Stopped after ", 0), 0u) << text;
     EXPECT_LT(dialog.progress->value(), 100);
     const Bytes got = peer.Finish().Joined();
-    ASSERT_LT(got.size(), Join(messages).size());
+    const Bytes all = Join(messages);
+    ASSERT_LT(got.size(), all.size());
     ASSERT_GT(got.size(), 0u);
     EXPECT_EQ(got.size() % 500, 0u) << "a message was cut";
-    EXPECT_EQ(got, Bytes(Join(messages).begin(), Join(messages).begin() + static_cast<std::ptrdiff_t>(got.size())));
+    EXPECT_EQ(got, Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(got.size())));
 }
 
 // A request sent first starts the peer's dump, which is written whole; the
