@@ -144,6 +144,26 @@ TEST_F(Dialogs, StopEndsAfterTheMessageBeingSent) {
     EXPECT_EQ(got, Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(got.size())));
 }
 
+// A file the check refuses sends nothing, with the command line's words and
+// the problem the check names.
+TEST_F(Dialogs, ARefusedFileSendsNothingAndSaysWhy) {
+    TempDir dir;
+    WriteBytes(dir / "cut.syx", Hex("F0 43 10 01"));
+    Peer peer("refused");
+    ASSERT_TRUE(peer.Ready());
+    SendDialog dialog(nullptr, {dir / "cut.syx"});
+    dialog.show();
+    ASSERT_TRUE(ChoosePort(*dialog.port, "refused:in"));
+    dialog.send->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return !dialog.Sending(); }, 30));
+    EXPECT_EQ(dialog.messages->toPlainText().toStdString(),
+              "File " + (dir / "cut.syx") +
+                  " holds no well-formed sysex message; nothing was sent\n"
+                  "  offset 0: message without F7, runs to the end of the data");
+    EXPECT_EQ(dialog.progressText->text().toStdString(), "The send did not go through whole; see below.");
+    EXPECT_EQ(peer.Finish().Joined(), Bytes{});
+}
+
 // A request sent first starts the peer's dump, which is written whole; the
 // window counts the bytes.
 TEST_F(Dialogs, ReceiveRecordsTheDumpARequestStarts) {
