@@ -146,6 +146,7 @@ ReceiveDialog::ReceiveDialog(QWidget* parent)
         FillRequestPorts();
         UpdateButtons();
     });
+    connect(port->ports, &QComboBox::currentIndexChanged, this, &ReceiveDialog::UpdateButtons);
     connect(port, &PortPicker::Message, messages, &QPlainTextEdit::appendPlainText);
     connect(record, &QPushButton::clicked, this, &ReceiveDialog::StartReceive);
     connect(stop, &QPushButton::clicked, this, [this] {

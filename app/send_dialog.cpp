@@ -144,6 +144,7 @@ SendDialog::SendDialog(QWidget* parent, const std::vector<std::string>& list)
     });
     connect(files, &QListWidget::itemSelectionChanged, this, &SendDialog::UpdateButtons);
     connect(port, &PortPicker::ListedAgain, this, &SendDialog::UpdateButtons);
+    connect(port->ports, &QComboBox::currentIndexChanged, this, &SendDialog::UpdateButtons);
     connect(port, &PortPicker::Message, messages, &QPlainTextEdit::appendPlainText);
     connect(send, &QPushButton::clicked, this, &SendDialog::StartSend);
     connect(stop, &QPushButton::clicked, this, [this] {

@@ -128,8 +128,10 @@ TEST_F(Dialogs, StopEndsAfterTheMessageBeingSent) {
     SendDialog dialog(nullptr, {dir / "long.syx"});
     dialog.show();
     ASSERT_TRUE(ChoosePort(*dialog.port, "stopped:in"));
+    ASSERT_TRUE(dialog.send->isEnabled());
     dialog.send->click();
-    ASSERT_TRUE(RunEventsUntil([&] { return dialog.progress->value() >= 10; }, 30));
+    ASSERT_TRUE(RunEventsUntil([&] { return dialog.progress->value() >= 10 || !dialog.Sending(); }, 30));
+    ASSERT_TRUE(dialog.Sending()) << dialog.messages->toPlainText().toStdString();
     dialog.stop->click();
     ASSERT_TRUE(RunEventsUntil([&] { return !dialog.Sending(); }, 30));
 
