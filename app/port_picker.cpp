@@ -30,6 +30,8 @@ PortPicker::PortPicker(Direction direction, QWidget* parent)
     row->addWidget(ports, 1);
     row->addWidget(systems);
     row->addWidget(refresh);
+    // The label "Port:" beside the row leads to the list of ports.
+    setFocusProxy(ports);
     connect(refresh, &QPushButton::clicked, this, &PortPicker::Refresh);
     connect(systems, &QComboBox::currentIndexChanged, this, &PortPicker::Refresh);
     connect(runner_, &PortRunner::PortsListed, this,

@@ -103,11 +103,15 @@ ReceiveDialog::ReceiveDialog(QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow("&Port:", port);
-    form->addRow("Re&quest file:", requestRow);
+    auto* requestLabel = new QLabel("Re&quest file:", this);
+    requestLabel->setBuddy(requestFile);
+    form->addRow(requestLabel, requestRow);
     form->addRow("Request &to:", requestPort);
     form->addRow("&Idle end:", idle);
     form->addRow("Time&out:", timeout);
-    form->addRow("&Write to:", outputRow);
+    auto* outputLabel = new QLabel("&Write to:", this);
+    outputLabel->setBuddy(outputFile);
+    form->addRow(outputLabel, outputRow);
     form->addRow("", outputForm);
 
     auto* buttons = new QDialogButtonBox(this);
