@@ -1,21 +1,20 @@
 #include "app/port_dialogs.h"
 
-#include <QDialog>
+#include "app/receive_dialog.h"
+#include "app/send_dialog.h"
 
 namespace quorvel {
-namespace {
 
-void ShowTitled(QWidget* parent, const char* title) {
-    auto* dialog = new QDialog(parent);
+void ShowSendDialog(QWidget* parent, const std::vector<std::string>& files) {
+    auto* dialog = new SendDialog(parent, files);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
     dialog->show();
 }
 
-}  // namespace
-
-void ShowSendDialog(QWidget* parent, const std::vector<std::string>& /*files*/) { ShowTitled(parent, SendDialogTitle); }
-
-void ShowReceiveDialog(QWidget* parent) { ShowTitled(parent, ReceiveDialogTitle); }
+void ShowReceiveDialog(QWidget* parent) {
+    auto* dialog = new ReceiveDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
 
 }  // namespace quorvel

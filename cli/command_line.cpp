@@ -128,6 +128,8 @@ ExitCode RunPortCommand(const CommandOptions& options) {
     settings.quiet = options.quiet;
     settings.force = options.force;
     settings.pacing = {options.pauseMs, options.rate, options.packet};
+    settings.followFileTiming = options.pace == PaceOfFile;
+    settings.fileGapMs = options.fileGapMs;
     settings.limits.idle = std::chrono::milliseconds(options.idleMs);
     settings.limits.timeout = std::chrono::duration_cast<midi::Duration>(std::chrono::duration<double>(options.timeoutSeconds));
     if (options.listPorts) {

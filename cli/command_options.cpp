@@ -78,7 +78,9 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
     app.add_option("--pace", options.pace,
                    "cable[=BYTES_PER_S][,GAP_MS] with sysex-to-midi and text-to-midi: each event starts once the "
                    "one before has had its time on a MIDI cable at the file's tempo (default 3125 bytes a second, "
-                   "plus a gap of 20 ms); without it events are 12 ticks apart")
+                   "plus a gap of 20 ms); without it events are 12 ticks apart. With --send: 'file' sends the "
+                   "messages of a .mid at the file's own times (its delta times at its tempo map and division, from "
+                   "the start of each file) in place of the pause between them, never sooner than the rate allows")
         ->type_name("TEXT");
     app.add_flag("--duplicates", options.duplicates,
                  "convert nothing: walk the folders given as FILEs and print the groups of files holding the same "
@@ -139,6 +141,10 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
     app.add_option("--timeout", options.timeoutSeconds,
                    "with --receive: stop after this many seconds at most (default: 0, no limit; at most 86400)")
         ->check(Seconds());
+    app.add_option("--file-gap-ms", options.fileGapMs,
+                   "with --send: at least this many milliseconds between the last byte of one FILE and the first "
+                   "of the next, in place of the pause when longer (default: 0; at most 86400000)")
+        ->check(WholeNumber(0, DayMs, "24 hours"));
     app.add_flag("-q,--quiet", options.quiet, "with --send and --receive: no progress line");
     app.add_flag("--force", options.force,
                  "with --send and --request: send files whose messages have problems --check reports "
@@ -215,6 +221,10 @@ std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
     if ((options.requestFile || options.requestPort) && !options.receivePort)
         return "--request and --request-port go with --receive";
     if (options.force && !options.sendPort && !options.requestFile) return "--force goes with --send or --request";
+    if (!options.pace.empty() && !options.sendPort) return "--pace goes with --send or a conversion to Midi";
+    if (!options.pace.empty() && options.pace != PaceOfFile)
+        return "--pace with --send takes 'file' (the timing of each .mid sent)";
+    if (options.fileGapMs > 0 && !options.sendPort) return "--file-gap-ms goes with --send";
     // Standard input is there once: a second `-` would read it empty.
     const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return IsStandardStream(f); });
@@ -246,9 +256,10 @@ std::optional<std::string> UsageProblem(const CommandOptions& options, const Str
     }
     if (options.json && !options.check) return "--json goes with --check, --list or --duplicates";
     if (options.follow && !options.recursive) return "--follow goes with -r or --duplicates";
+    if (options.fileGapMs > 0) return "--file-gap-ms goes with --send";
     if (!options.pace.empty()) {
         if (options.check) return "--pace goes with a conversion or --send, not with --check";
-        if (options.pace == "file")
+        if (options.pace == PaceOfFile)
             return "--pace file goes with --send; a conversion takes --pace cable[=BYTES_PER_S][,GAP_MS]";
         const CablePaceText pace = ParseCablePace(options.pace);
         if (!pace.pace) return pace.problem;

@@ -49,6 +49,9 @@ struct CommandOptions {
     double timeoutSeconds = 0;
     bool quiet = false;
     bool force = false;
+    // "file" with --send: a MIDI file's messages at the file's own times.
+    std::string pace;
+    std::int64_t fileGapMs = 0;
 };
 
 // Declares every option to app, in the order --help lists them, each filling
@@ -60,6 +63,8 @@ std::string TypeHelp();
 
 // The usage message for --list, --split and --join used wrongly, or nothing.
 std::optional<std::string> InventoryUsageProblem(const CommandOptions& options);
+// What --pace takes for a send that follows each MIDI file's own timing.
+inline constexpr const char* PaceOfFile = "file";
 
 // The usage message for port options that do not go together, or nothing.
 std::optional<std::string> PortUsageProblem(const CommandOptions& options);

@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "midi/paced_sender.h"
-#include "midi/recorder.h"
+#include "portrun/port_run.h"
 
 namespace quorvel {
-
-struct PortSettings {
-    std::string midiApi;  // empty: the first system that works
-    bool quiet = false;   // no progress line
-    bool force = false;   // send files whose messages have problems the check reports
-    midi::Pacing pacing;
-    midi::RecordLimits limits;
-};
 
 // Lines "input N: NAME" and "output N: NAME" on out; messages on err.
 ExitCode RunListPorts(const PortSettings& settings, std::ostream& out, std::ostream& err);

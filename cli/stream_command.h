@@ -10,16 +10,9 @@
 #include "cli/command_line.h"
 #include "convert/cable_pace.h"
 #include "convert/conversion_types.h"
+#include "portrun/stream_names.h"
 
 namespace quorvel {
-
-// The FILE and folder name that stand for a standard stream.
-inline constexpr std::string_view StandardStreamName = "-";
-// What messages and reports call standard input and output.
-inline constexpr std::string_view StandardInputName = "standard input";
-inline constexpr std::string_view StandardOutputName = "standard output";
-
-inline bool IsStandardStream(std::string_view name) { return name == StandardStreamName; }
 
 // Converts file (standard input for "-"; a relative name is taken from
 // inputDir) to standard output, the same bytes its output file would hold,

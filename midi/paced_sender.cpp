@@ -58,12 +58,38 @@ std::size_t BytesIn(Duration length, const Pacing& pacing) {
     return static_cast<std::size_t>(bytes);
 }
 
+// The start time a piece waits for in place of the pause before it: the
+// first piece of a timed message; negative for none.
+Duration StartOf(const Piece& piece, const StartTimes* startAt) {
+    if (!startAt || piece.offset != 0 || piece.message >= startAt->size()) return Duration(-1);
+    return (*startAt)[piece.message];
+}
+
 // For each piece, what it and the pieces after it take: their cable times
-// and a pause after each; one more entry, zero, for none.
-std::vector<Duration> TimesFrom(const std::vector<Piece>& pieces, const Pacing& pacing) {
+// and a pause after each; one more entry, zero, for none. With start times,
+// the plan's own schedule from the start of the send.
+std::vector<Duration> TimesFrom(const std::vector<Piece>& pieces, const Pacing& pacing,
+                                const StartTimes* startAt = nullptr) {
     std::vector<Duration> times(pieces.size() + 1);
-    for (std::size_t k = pieces.size(); k-- > 0;)
-        times[k] = Plus(Plus(times[k + 1], CableTime(pieces[k].length, pacing)), Pause(pacing));
+    if (!startAt) {
+        for (std::size_t k = pieces.size(); k-- > 0;)
+            times[k] = Plus(Plus(times[k + 1], CableTime(pieces[k].length, pacing)), Pause(pacing));
+        return times;
+    }
+    // The plan's own schedule: where each piece's bytes end on the cable.
+    std::vector<Duration> ends(pieces.size());
+    Duration cable{};
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Duration at = StartOf(pieces[k], startAt);
+        const Duration start = at >= Duration::zero() ? std::max(cable, at) : (k == 0 ? cable : Plus(cable, Pause(pacing)));
+        cable = ends[k] = Plus(start, CableTime(pieces[k].length, pacing));
+    }
+    const Duration end = Plus(cable, Pause(pacing));
+    // After piece k - 1 and its pause, what the rest takes, as the send
+    // counts what is left.
+    times[0] = end;
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+        times[k] = std::max(end - Plus(ends[k - 1], Pause(pacing)), Duration::zero());
     return times;
 }
 
@@ -78,18 +104,18 @@ Duration CableTime(std::size_t count, const Pacing& pacing) {
     return Duration(whole + (static_cast<long double>(whole) < nanos ? 1 : 0));
 }
 
-Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing) {
-    return TimesFrom(PiecesOf(messages, pacing), pacing).front();
+Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing, const StartTimes* startAt) {
+    return TimesFrom(PiecesOf(messages, pacing), pacing, startAt).front();
 }
 
 SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
-                              const std::function<void(const SendProgress&)>& progress) {
+                              const std::function<void(const SendProgress&)>& progress, const StartTimes* startAt) {
     SendOutcome outcome;
     SendProgress& state = outcome.progress;
     state.messagesTotal = static_cast<std::int64_t>(messages.size());
     for (const Bytes& m : messages) state.bytesTotal += static_cast<std::int64_t>(m.size());
     const std::vector<Piece> pieces = PiecesOf(messages, pacing_);
-    const std::vector<Duration> timesFrom = TimesFrom(pieces, pacing_);
+    const std::vector<Duration> timesFrom = TimesFrom(pieces, pacing_, startAt);
     state.left = timesFrom.front();
     const std::size_t largest = std::max<std::size_t>(port_.LargestSend(), 1);
     const std::size_t slice = std::max<std::size_t>(BytesIn(SliceTime, pacing_), 1);
@@ -98,9 +124,15 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
     // byte handed over so far (and idled through the pauses). A byte goes
     // only once its time on that cable is over, so no interval ever sees
     // more than the cable would have carried in it.
-    Duration cable = clock_.Now();
+    const Duration start = clock_.Now();
+    Duration cable = start;
+    // The pause after the last piece, added once the next piece tells
+    // whether a start time takes its place.
+    Duration pauseOwed{};
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Piece& piece = pieces[k];
+        const Duration at = StartOf(piece, startAt);
+        cable = at >= Duration::zero() ? std::max(cable, Plus(start, at)) : Plus(cable, pauseOwed);
         const std::uint8_t* bytes = messages[piece.message].data() + piece.offset;
         for (std::size_t done = 0; done < piece.length;) {
             const std::size_t rest = piece.length - done;
@@ -144,8 +176,9 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
                                   Duration::zero());
             if (progress) progress(state);
         }
-        cable = Plus(cable, Pause(pacing_));
+        pauseOwed = Pause(pacing_);
     }
+    cable = Plus(cable, pauseOwed);
     if (!port_.Finish(outcome.reason)) {
         outcome.result = SendOutcome::Result::Failed;
         return outcome;

@@ -45,9 +45,17 @@ struct SendOutcome {
     std::string reason;     // for Failed
 };
 
+// When messages may begin beyond what the pace allows: for each message, the
+// time from the start of the send before which it does not begin, the
+// cable's time for the bytes before it still holding; negative for none. A
+// timed message takes the place of the pause before it, as the times of a
+// recording already hold the gaps its sender left.
+using StartTimes = std::vector<Duration>;
+
 // How long the pace makes a send of these messages take: every byte's
-// cable time, and the pauses, the one after the last piece included.
-Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing);
+// cable time, and the pauses, the one after the last piece included; with
+// start times, the waits for them too.
+Duration PlannedDuration(const std::vector<Bytes>& messages, const Pacing& pacing, const StartTimes* startAt = nullptr);
 
 // The time a cable of the pace's rate takes for count bytes (zero without a
 // rate), rounded up to the nanosecond.
@@ -64,7 +72,9 @@ public:
     // has passed the output is finished (its bytes have left the program),
     // and the pause after it is waited out. Stops early when the port
     // refuses bytes or vanishes (Failed) or stop is set (Stopped).
-    SendOutcome Send(const std::vector<Bytes>& messages, const std::function<void(const SendProgress&)>& progress);
+    // startAt, when given, holds a start time for each message.
+    SendOutcome Send(const std::vector<Bytes>& messages, const std::function<void(const SendProgress&)>& progress,
+                     const StartTimes* startAt = nullptr);
 
 private:
     // Waits until the clock reaches until; false when stoppable and stop

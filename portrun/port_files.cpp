@@ -1,4 +1,4 @@
-#include "cli/port_files.h"
+#include "portrun/port_files.h"
 
 #include <algorithm>
 #include <ctime>
@@ -9,7 +9,6 @@
 
 #include "bytes/byte_io.h"
 #include "check/check_report.h"
-#include "cli/stream_command.h"
 #include "convert/content_form.h"
 #include "convert/conversion_job.h"
 #include "convert/conversion_types.h"
@@ -18,6 +17,8 @@
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
 #include "platform/settings_location.h"
+#include "portrun/midi_file_timing.h"
+#include "portrun/stream_names.h"
 
 namespace quorvel {
 namespace {
@@ -91,6 +92,56 @@ bool WellFormed(const std::vector<std::uint8_t>& message) {
     return end != message.end() && *end == EndOfSysex;
 }
 
+// Where in the output of Midi to Sysex each message begins, and the F0 of
+// the file it came from.
+class MessageStarts : public SmfScanObserver {
+public:
+    struct Start {
+        std::int64_t output;
+        std::int64_t file;
+    };
+    std::vector<Start> starts;
+
+    void At(SmfScanPoint point, std::int64_t pos, std::int64_t length) override {
+        if (point == SmfScanPoint::Message) {
+            starts.push_back({written_, pos});
+            ++written_;
+        } else if (point == SmfScanPoint::Block) {
+            written_ += length;
+        }
+    }
+
+private:
+    std::int64_t written_ = 0;
+};
+
+// When each of the messages cut from the output of Midi to Sysex begins in
+// the file: the messages are cut at every F0 of the output, so a message
+// that holds a stray F0 gives two, the second at the time of the first.
+std::vector<std::int64_t> MidiMessageTimes(const std::string& name, std::span<const std::uint8_t> bytes,
+                                           const std::vector<std::vector<std::uint8_t>>& messages) {
+    RecordingHost quiet;
+    ConversionJob job(quiet);
+    job.FileName = name;
+    InputSource input(bytes);
+    job.ReadWholeInput(input);
+    job.TakeSmfOutOfRiff();
+    MessageStarts watch;
+    if (job.IsStandardMidiFile()) {
+        job.SkipToFirstSysex(&watch);
+        job.ExtractSysexFromSmf(&watch);
+    }
+    std::vector<std::int64_t> fileOffsets;
+    std::int64_t output = 0;
+    for (const auto& message : messages) {
+        auto after = std::upper_bound(watch.starts.begin(), watch.starts.end(), output,
+                                      [](std::int64_t o, const MessageStarts::Start& s) { return o < s.output; });
+        fileOffsets.push_back(after == watch.starts.begin() ? 0 : (after - 1)->file);
+        output += static_cast<std::int64_t>(message.size());
+    }
+    return EventMicros(std::span<const std::uint8_t>(job.InBuf.data(), ByteCount(job.InLen)), fileOffsets);
+}
+
 constexpr std::size_t ShownProblems = 3;
 
 void CheckSent(std::string_view name, std::span<const std::uint8_t> bytes, std::optional<SourceForm> form,
@@ -108,7 +159,7 @@ void CheckSent(std::string_view name, std::span<const std::uint8_t> bytes, std::
 // extracts, and a text's bytes those Text to Sysex parses, down the batch
 // run's own path for one file, with the same messages on failure.
 bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
-                      std::vector<std::string>& errors, SentFileCheck* check) {
+                      std::vector<std::string>& errors, SentFileCheck* check, std::vector<std::int64_t>* startMicros) {
     const bool fromStdin = IsStandardStream(path);
     ConversionJob job(host);
     job.FileName = fromStdin ? std::string(StandardInputName) : std::filesystem::path(path).filename().string();
@@ -138,6 +189,7 @@ bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<
             return false;
         }
         CutAtSysexStartBytes(converting.OutBuf.data(), converting.OutLen, messages);
+        if (startMicros && *form == SourceForm::MidiFile) *startMicros = MidiMessageTimes(job.FileName, bytes, messages);
     }
     if (check) CheckSent(job.FileName, bytes, form, messages, *check);
     return true;
@@ -146,16 +198,18 @@ bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<
 }  // namespace
 
 bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
-                      std::vector<std::string>& errors, SentFileCheck* check) {
+                      std::vector<std::string>& errors, SentFileCheck* check, std::vector<std::int64_t>* startMicros) {
     RecordingHost host;
     std::vector<std::vector<std::uint8_t>> read;
+    std::vector<std::int64_t> times;
     try {
-        if (!ReadMessagesWith(host, path, read, errors, check)) return false;
+        if (!ReadMessagesWith(host, path, read, errors, check, startMicros ? &times : nullptr)) return false;
     } catch (...) {
         errors.push_back(CaughtMessage("reading", path));
         return false;
     }
     messages.insert(messages.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    if (startMicros) *startMicros = std::move(times);
     return true;
 }
 
