@@ -26,7 +26,8 @@ struct CommandOptions {
     std::vector<std::string> files;
     bool recursive = false;  // -r: folders among the FILEs
     bool follow = false;     // symlinked folders are walked too
-    // --pace: "cable[=BYTES_PER_S][,GAP_MS]" for a conversion; empty when absent.
+    // --pace: "cable[=BYTES_PER_S][,GAP_MS]" for a conversion, "file" with
+    // --send (a MIDI file's messages at its own times); empty when absent.
     std::string pace;
     bool duplicates = false;  // the FILEs are folders to search for duplicates
 
@@ -49,9 +50,7 @@ struct CommandOptions {
     double timeoutSeconds = 0;
     bool quiet = false;
     bool force = false;
-    // "file" with --send: a MIDI file's messages at the file's own times.
-    std::string pace;
-    std::int64_t fileGapMs = 0;
+    std::int64_t fileGapMs = 0;  // --file-gap-ms, with --send
 };
 
 // Declares every option to app, in the order --help lists them, each filling

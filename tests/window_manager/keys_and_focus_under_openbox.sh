@@ -62,12 +62,18 @@ press_case() {
             seen=ends
             break
         fi
-        if xwininfo -root -tree | grep -qF '"Select Directory"'; then
+        # grep -q would end the pipe early, and under pipefail xwininfo's broken
+        # pipe would read as no chooser.
+        if xwininfo -root -tree | grep -F '"Select Directory"' >/dev/null; then
             seen=chooser
             break
         fi
     done
-    [[ "$seen" == chooser ]] && shot "$shots/keys-$name.png"
+    if [[ "$seen" == chooser ]]; then
+        shot "$shots/keys-$name.png"
+    elif [[ "$seen" != "$outcome" ]] && program_running; then
+        shot "$shots/keys-$name-failed.png"
+    fi
     stop_program
     if [[ "$seen" == "$outcome" ]]; then
         echo "$name: $key after $tabs Tab: $seen"
