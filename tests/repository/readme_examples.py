@@ -16,7 +16,8 @@ import sys
 import tempfile
 
 NOT_HERE = re.compile(r"^\s*(make|sudo|git)\b|--(send|receive|list-ports)\b", re.M)
-# A transcript may shorten repeated lines: "(nine more lines like it)".
+# A transcript may shorten repeated lines: "(nine more lines like it)", or
+# leave out a part of the output with a line of "...".
 NUMBERS = {w: n for n, w in enumerate("zero one two three four five six seven eight nine ten".split())}
 SHORTENED = re.compile(r"^\s*\((\w+) more lines? like it\)$")
 
@@ -43,17 +44,16 @@ def blocks(text):
 
 def matches(expected, actual):
     """Whether the actual lines are the expected ones, a shortening line
-    standing for that many lines."""
-    a = 0
-    for line in expected:
-        m = SHORTENED.match(line)
-        if m and m.group(1) in NUMBERS:
-            a += NUMBERS[m.group(1)]
-            continue
-        if a >= len(actual) or actual[a] != line:
-            return False
-        a += 1
-    return a == len(actual)
+    standing for that many lines and a line of "..." for any number."""
+    if not expected:
+        return not actual
+    line, rest = expected[0], expected[1:]
+    if line.strip() == "...":
+        return any(matches(rest, actual[skip:]) for skip in range(len(actual) + 1))
+    m = SHORTENED.match(line)
+    if m and m.group(1) in NUMBERS:
+        return len(actual) >= NUMBERS[m.group(1)] and matches(rest, actual[NUMBERS[m.group(1)]:])
+    return bool(actual) and actual[0] == line and matches(rest, actual[1:])
 
 
 def main():
@@ -91,6 +91,7 @@ def main():
                     script = "\n".join(session + [command_line])
                     r = subprocess.run(["bash", "-c", script], cwd=work, env=env, capture_output=True, text=True)
                     ran += 1
+                    output = output.rstrip("\n")
                     expected = output.split("\n") if output else []
                     actual = r.stdout.rstrip("\n").split("\n") if r.stdout else []
                     if not matches(expected, actual):
