@@ -39,7 +39,8 @@ test-alsa: build
 # Installs the programs (stripped), the desktop entry, the icon, the
 # AppStream data and the manual pages under PREFIX; DESTDIR, when set, is
 # put before every path (for packagers). uninstall removes what the last
-# install wrote, as its install_manifest.txt lists it.
+# install wrote, as its install_manifest.txt lists it (under DESTDIR, when
+# given again).
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
