@@ -7,7 +7,8 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-alsa install package package-check test-sanitize fuzz-smoke clean
+.PHONY: all deps configure build run test test-alsa install uninstall install-check deb deb-check package package-check \
+        test-sanitize fuzz-smoke clean
 
 all: build
 
@@ -20,7 +21,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The window program alone, and what it needs: no test, manual page or
+# benchmark stands between a clone and the window.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel
 	@scripts/run-app $(BUILD_DIR)
 
 test: build
@@ -32,19 +36,39 @@ test: build
 test-alsa: build
 	@tests/alsa_vm/run-stage $(BUILD_DIR)
 
-# Installs the programs, the desktop entry, the icon and the manual pages
-# under PREFIX; DESTDIR, when set, is put before every path (for packagers).
+# Installs the programs (stripped), the desktop entry, the icon, the
+# AppStream data and the manual pages under PREFIX; DESTDIR, when set, is
+# put before every path (for packagers). uninstall removes what the last
+# install wrote, as its install_manifest.txt lists it (under DESTDIR, when
+# given again).
 PREFIX ?= /usr/local
 install: build
-	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
-# The Debian package quorvel_<version>_<arch>.deb, in the build folder.
-package: build
-	@cmake --build $(BUILD_DIR) --target package
+uninstall:
+	@scripts/uninstall $(BUILD_DIR)
+
+# Both of them, staged in a DESTDIR: stripped programs in, every file out.
+install-check: build
+	@scripts/check-install $(BUILD_DIR)
+
+# The Debian package quorvel_<version>_<arch>.deb, built by
+# dpkg-buildpackage with its tests, in DEB_DIR; `package` is the same.
+DEB_DIR ?= build-deb
+deb: deps
+	@JOBS=$(JOBS) scripts/build-deb $(DEB_DIR)
+
+package: deb
 
 # The package's contents, and its programs run unpacked by an ordinary user.
-package-check: package
-	@scripts/check-package $(BUILD_DIR)
+package-check: deb
+	@scripts/check-package $(DEB_DIR)
+
+# All that a Debian maintainer checks: lintian, the AppStream data and the
+# desktop entry, the package's contents and programs, and a second build
+# in another folder, without tests, that must give the same bytes.
+deb-check: deb
+	@JOBS=$(JOBS) scripts/check-deb $(DEB_DIR)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer:
 # any memory error, leak or undefined behaviour aborts the test that meets it.
@@ -63,4 +87,4 @@ fuzz-smoke: deps
 	@scripts/fuzz-smoke $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)

@@ -16,4 +16,12 @@ std::optional<std::string> CurrentFolder(std::string& reason);
 // Nothing, with the reason, when the current folder cannot be found.
 std::optional<std::string> AbsolutePath(const std::string& path, std::string& reason);
 
+enum class FolderMade { Existed, Created, Failed };
+
+// Makes the absolute folder with every missing parent, each with the mode
+// the umask leaves, as `mkdir -p` does; the reason when one cannot be made.
+// A name that is there but no folder is left as it is (Existed), so the
+// writes into it report it as they would.
+FolderMade MakeFolderWithParents(const std::string& folder, std::string& reason);
+
 }  // namespace quorvel

@@ -66,6 +66,24 @@ std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& give
     return std::nullopt;
 }
 
+// A missing output folder is made, with its parents, as a musician who
+// names one expects; it is said once, so that a typo in the name shows.
+bool MakeOutputFolder(const std::string& given, const std::string& folder) {
+    std::string reason;
+    switch (MakeFolderWithParents(folder, reason)) {
+        case FolderMade::Existed:
+            return true;
+        case FolderMade::Created:
+            PrintMessage("created folder " + given + (given.ends_with('/') ? "" : "/"));
+            return true;
+        case FolderMade::Failed:
+            break;
+    }
+    PrintMessage("Cannot create the folder \"" + given + "\" of --output-dir (" + reason +
+                 "); nothing was converted");
+    return false;
+}
+
 ExitCode Convert(TConversionType type, const std::string& inputDir, const std::string& outputDir,
                  const std::vector<std::string>& files, const CommandOptions& options) {
     CliHost host(type, inputDir, outputDir, files, options.verbose, std::cerr);
@@ -248,6 +266,7 @@ ExitCode RunParsed(const CommandOptions& options) {
     }
     const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
     if (!outputDir) return ExitCode::Problem;
+    if (options.outputDir && !MakeOutputFolder(*options.outputDir, *outputDir)) return ExitCode::Problem;
     if (options.recursive) return ConvertFolders(*type, *inputDir, *outputDir, options);
     return Convert(*type, *inputDir, *outputDir, options.files, options);
 }

@@ -64,7 +64,7 @@ void AddConversionOptions(CLI::App& app, CommandOptions& options) {
     app.add_flag("--json", options.json,
                  "with --check, --list or --duplicates: the reports as one JSON document on stdout");
     app.add_option("-o,--output-dir", options.outputDir,
-                   "folder the converted files are written to (default: current folder); "
+                   "folder the converted files are written to, made with its parents when missing (default: current folder); "
                    "- writes the output of one FILE to stdout; with --receive: the file the received messages are written to");
     app.add_option("-i,--input-dir", options.inputDir,
                    "folder that relative FILE names are taken from (default: current folder)");

@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "quorvel-convert: Can't open file to read : {dir}/missing.syx\n"
                     "quorvel-convert: No such file or directory\n"
                     "quorvel-convert: not converted: {dir}/missing.syx, {dir}/ok.syx\n"},
-        FailureCase{"MissingOutputFolder", "-t sysex-to-midi -o nowhere ok.syx", 1,
-                    "quorvel-convert: Failed to Open File to write\nquorvel-convert: {dir}/nowhere/ok.MID\n"
-                    "quorvel-convert: No such file or directory\n"},
+        FailureCase{"OutputFolderUnderAFile", "-t sysex-to-midi -o ok.syx/out ok.syx", 1,
+                    "quorvel-convert: Cannot create the folder \"ok.syx/out\" of --output-dir (Not a directory); "
+                    "nothing was converted\n"},
         FailureCase{"NotMidi", "-t midi-to-sysex ok.syx", 1,
                     "quorvel-convert: File ok.syx is NOT a Standard Midi File.\n"
                     "quorvel-convert: hint: ok.syx looks like a sysex dump; did you mean --type sysex-to-midi?\n"},

@@ -149,9 +149,9 @@ TEST(ControlCharacters, ALineBreakInTheOutputFolderStaysInItsLine) {
     TempDir dir;
     WriteBytes(dir / "ok.syx", Hex("F0 F7"));
     const CommandResult r = RunCli("-t sysex-to-midi -o " + ShellQuote("no\nwhere") + " ok.syx", dir.path().string());
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "quorvel-convert: Failed to Open File to write\nquorvel-convert: " + (dir / "no\\nwhere/ok.MID") +
-                         "\nquorvel-convert: No such file or directory\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "quorvel-convert: created folder no\\nwhere/\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "no\nwhere/ok.MID"));
 }
 
 TEST(ControlCharacters, ANulInABadPairIsShownWhole) {
