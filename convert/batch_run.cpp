@@ -27,10 +27,10 @@ constexpr std::int64_t FirstStreamRoom = std::int64_t{64} << 10;
 std::string NameWithoutFolder(const std::string& path) {
     std::string name = path;
     do {
-        const auto sep = name.find(PathSeparator);
+        const auto sep = name.find_first_of(PathSeparators);
         const std::size_t from = sep == std::string::npos ? 0 : sep + 1;
         name = name.substr(std::min(from, name.size()), MaxFileNameLength);
-    } while (name.find(PathSeparator) != std::string::npos);
+    } while (name.find_first_of(PathSeparators) != std::string::npos);
     return name;
 }
 
