@@ -29,7 +29,8 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # mingw-w64 declares the POSIX thread-safe time functions (localtime_r) then.
 # GCC 12 warns of an overlap in "text" + std::string&& that cannot happen
-# (GCC bug 105651); the warning is off here, where -O3 inlines that far.
+# (GCC bug 105651) where it inlines std::string this far; the Windows preset
+# builds with -O2 as the Linux one does, which avoids the array-bounds kind.
 set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS -Wno-restrict")
 
 # The .exe carries the C++ runtime and threads in itself: nothing to ship

@@ -24,7 +24,7 @@ convert() { "$wine" "$windows" "$@"; }
 
 # A second run over the same outputs converts again: every output is its
 # own file, not taken for its input.
-mkdir -p "$work/twice/syx" && cp "$samples"/syx/RobsColl.syx "$samples"/syx/ORIGPROG.SYX "$work/twice/syx/"
+mkdir -p "$work/twice/syx" "$work/twice/out" && cp "$samples"/syx/RobsColl.syx "$samples"/syx/ORIGPROG.SYX "$work/twice/syx/"
 for run in 1 2; do
   if (cd "$work/twice" && convert -t sysex-to-text -o out syx/RobsColl.syx syx/ORIGPROG.SYX > "run$run.out" 2>&1); then
     pass "run $run over the same outputs"
@@ -40,7 +40,7 @@ grep -q "would replace its own input" "$work/twice/self.out" && pass "an output 
   fail "an output over its own input was not refused: $(cat "$work/twice/self.out")"
 
 # "/" as a separator in a file name and in the folder.
-mkdir -p "$work/slash/syx" && cp "$samples/syx/RobsColl.syx" "$work/slash/syx/"
+mkdir -p "$work/slash/syx" "$work/slash/o2" "$work/slash/linux" && cp "$samples/syx/RobsColl.syx" "$work/slash/syx/"
 (cd "$work/slash" && convert -t sysex-to-text -o o2 syx/RobsColl.syx > out.txt 2>&1)
 (cd "$work/slash" && "$linux" -t sysex-to-text -o linux syx/RobsColl.syx > /dev/null 2>&1)
 if [[ -f "$work/slash/o2/RobsColl.TXT" ]] && cmp -s "$work/slash/o2/RobsColl.TXT" "$work/slash/linux/RobsColl.TXT"; then
@@ -50,7 +50,7 @@ else
 fi
 
 # A UTF-8 name on the command line reaches the file and names the output.
-mkdir -p "$work/utf8" && cp "$samples/syx/RobsColl.syx" "$work/utf8/Prüfung-ü.syx"
+mkdir -p "$work/utf8/out" && cp "$samples/syx/RobsColl.syx" "$work/utf8/Prüfung-ü.syx"
 (cd "$work/utf8" && convert -t sysex-to-text -o out "Prüfung-ü.syx" > out.txt 2>&1)
 [[ -s "$work/utf8/out/Prüfung-ü.TXT" ]] && pass "a UTF-8 name with ü converts" ||
   fail "a UTF-8 name with ü: $(cat "$work/utf8/out.txt"; ls "$work/utf8/out" 2>&1)"
