@@ -1,11 +1,11 @@
-// The systems of a Windows build. None yet: the port commands say that this
-// build has no MIDI port system, and the conversions and checks work as in
-// every other build.
+// The systems of a Windows build: Windows' own MIDI functions (WinMM).
 
 #include "midi/port_system.h"
 
 namespace quorvel::midi {
 
-std::vector<MidiSystemEntry> MidiSystems() { return {}; }
+std::unique_ptr<MidiSystem> OpenWinmmSystem(std::string& reason);
+
+std::vector<MidiSystemEntry> MidiSystems() { return {{"winmm", &OpenWinmmSystem}}; }
 
 }  // namespace quorvel::midi

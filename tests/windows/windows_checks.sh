@@ -78,10 +78,20 @@ else
 fi
 [[ $(ls -A "$work/readonly/out" | wc -l) -eq 1 ]] || fail "a refused write left files: $(ls -A "$work/readonly/out")"
 
-# No MIDI port system in this build: the port commands say so.
+# The ports of WinMM: Wine here has none (its MIDI driver is turned off by
+# the stage), which the port commands say.
 convert --list-ports > "$work/ports.out" 2> "$work/ports.err"
+grep -q "The winmm MIDI system has no ports" "$work/ports.err" && pass "--list-ports on a system without ports" ||
+  fail "--list-ports: $(cat "$work/ports.err")"
+convert --send 1 -q "$samples/syx/RobsColl.syx" > "$work/send.out" 2> "$work/send.err"
 status=$?
-[[ $status -ne 0 ]] && grep -q "no MIDI port system" "$work/ports.err" && pass "port commands say the build has no ports" ||
-  fail "--list-ports: status $status, $(cat "$work/ports.err")"
+[[ $status -ne 0 ]] && grep -q "There is no output port 1" "$work/send.err" && pass "--send to a port that is not there" ||
+  fail "--send: status $status, $(cat "$work/send.err")"
+
+# A path that starts with "/" is a path, not a Windows-style option.
+mkdir -p "$work/rooted"
+convert -t sysex-to-text -o "$work/rooted" "$samples/syx/RobsColl.syx" > "$work/rooted.out" 2>&1
+[[ -s "$work/rooted/RobsColl.TXT" ]] && pass "paths that start with / are paths" ||
+  fail "a path that starts with /: $(cat "$work/rooted.out")"
 
 exit $((failures > 0))
