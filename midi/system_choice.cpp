@@ -9,11 +9,6 @@ std::vector<std::string> MidiSystemNames() {
 }
 
 std::unique_ptr<MidiSystem> OpenMidiSystem(const std::string& name, std::string& reason) {
-    if (MidiSystems().empty()) {
-        reason = "This build of the program has no MIDI port system: it converts and checks files, but cannot "
-                 "list, send to or receive from MIDI ports";
-        return nullptr;
-    }
     std::string reasons;
     for (const MidiSystemEntry& system : MidiSystems()) {
         if (!name.empty() && system.name != name) continue;
