@@ -9,6 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps configure build run test test-alsa install uninstall install-check deb deb-check package package-check \
         test-sanitize fuzz-smoke clean
+.PHONY: deps-windows windows test-windows windows-zip
 
 all: build
 
@@ -86,5 +87,25 @@ fuzz-smoke: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target quorvel_fuzzers
 	@scripts/fuzz-smoke $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# quorvel-convert.exe for 64-bit Windows, cross-built with mingw-w64.
+WINDOWS_DIR ?= build-windows
+deps-windows: deps
+	@scripts/install-deps --windows
+
+windows: deps-windows
+	@cmake --preset windows -B $(WINDOWS_DIR) $(CMAKE_FLAGS)
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorvel-convert
+
+# The library tests as .exe under Wine, the command-line checks of what
+# Windows does differently, and every output compared with the Linux build's.
+# With QUORVEL_REQUIRE_WINE=1 a missing Wine fails instead of skipping.
+test-windows: build windows
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	@tests/windows/run-stage $(BUILD_DIR) $(WINDOWS_DIR)
+
+# quorvel-convert-<version>-win64.zip in the Windows build folder.
+windows-zip: windows
+	@scripts/windows-zip $(WINDOWS_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR) $(WINDOWS_DIR)

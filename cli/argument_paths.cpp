@@ -1,53 +1,33 @@
 #include "cli/argument_paths.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "platform/working_folder.h"
+#include "platform/path_text.h"
 
 namespace quorvel {
 
-std::optional<std::string> CurrentFolder(std::string& reason) {
-    std::string folder(256, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE) {
-            reason = std::strerror(errno);
-            return std::nullopt;
-        }
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::strlen(folder.c_str()));
-    return folder;
-}
+std::optional<std::string> CurrentFolder(std::string& reason) { return WorkingFolder(reason); }
 
 std::optional<std::string> AbsolutePath(const std::string& path, std::string& reason) {
-    if (std::filesystem::path(path).is_absolute()) return path;
+    if (PathFromText(path).is_absolute()) return path;
     const auto folder = CurrentFolder(reason);
     if (!folder) return std::nullopt;
-    return (std::filesystem::path(*folder) / path).string();
+    return TextOfPath(PathFromText(*folder) / PathFromText(path));
 }
 
 FolderMade MakeFolderWithParents(const std::string& folder, std::string& reason) {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0) return FolderMade::Existed;
-    // Each prefix that ends before a slash, then the whole name: the text is
-    // not tidied, so "a/../b" makes a, then b beside it, as the system reads it.
-    bool created = false;
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string prefix = folder.substr(0, end);
-        if (::mkdir(prefix.c_str(), 0777) == 0) {
-            created = true;
-        } else if (errno != EEXIST) {
-            reason = std::strerror(errno);
-            return FolderMade::Failed;
-        }
-        if (end == std::string::npos) break;
-    }
-    // A symlink that leads nowhere is there for mkdir and missing for a write.
-    if (::stat(folder.c_str(), &status) != 0) {
-        reason = std::strerror(errno);
+    namespace fs = std::filesystem;
+    const fs::path path = PathFromText(folder);
+    std::error_code error;
+    if (fs::exists(path, error)) return FolderMade::Existed;
+    const bool created = fs::create_directories(path, error);
+    // A symlink that leads nowhere stands in the way of the folder, and a
+    // write through it finds nothing: said as the system says a missing file.
+    if (std::error_code ignored; error && fs::is_symlink(fs::symlink_status(path, ignored)))
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (error) {
+        reason = error.message();
         return FolderMade::Failed;
     }
     return created ? FolderMade::Created : FolderMade::Existed;

@@ -6,6 +6,7 @@
 #include "cli/message_text.h"
 #include "cli/stream_command.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 
 namespace quorvel {
 
@@ -46,9 +47,9 @@ bool RunCheck(std::optional<TConversionType> type, const std::string& inputDir, 
     CheckOutput output(out, json);
     for (const std::string& given : files) {
         const bool fromStdin = IsStandardStream(given);
-        std::filesystem::path path(given);
-        if (path.is_relative() && !fromStdin) path = std::filesystem::path(inputDir) / path;
-        const std::string full = fromStdin ? std::string(StandardInputName) : path.string();
+        std::filesystem::path path = PathFromText(given);
+        if (path.is_relative() && !fromStdin) path = PathFromText(inputDir) / path;
+        const std::string full = fromStdin ? std::string(StandardInputName) : TextOfPath(path);
         const std::string name = fromStdin ? full : given;
 
         ReadOnlyFile file;

@@ -5,15 +5,16 @@
 #include "cli/message_text.h"
 #include "convert/hex_text_reader.h"
 #include "platform/exceptions.h"
+#include "platform/path_text.h"
 
 namespace quorvel {
 
 bool ArgumentFileDialog::Execute() {
     Files.Clear();
     for (const std::string& name : names_) {
-        std::filesystem::path path(name);
-        if (path.is_relative()) path = std::filesystem::path(InitialDir) / path;
-        Files.Add(path.string());
+        std::filesystem::path path = PathFromText(name);
+        if (path.is_relative()) path = PathFromText(InitialDir) / path;
+        Files.Add(TextOfPath(path));
     }
     return Files.Count() > 0;
 }
@@ -46,7 +47,7 @@ void CliHost::FileEnded(std::int64_t index) {
 
 void CliHost::ShowTypeHint(std::int64_t index, const WrongTypeHint& hint) {
     if (index != current_) return;
-    const std::string name = std::filesystem::path(input_).filename().string();
+    const std::string name = TextOfPath(PathFromText(input_).filename());
     hint_ = "hint: " + EscapeControls(name) + " looks like " + std::string(FormPhrase(hint.seen)) +
             "; did you mean --type " + std::string(Row(hint.suggested).cliName) + "?";
 }
@@ -60,7 +61,7 @@ void CliHost::PrintHint() {
 
 std::vector<std::string> CliHost::TurnNames() const {
     if (current_ < 0 || currentEnded_) return {};
-    return {input_, output_, std::filesystem::path(input_).filename().string()};
+    return {input_, output_, TextOfPath(PathFromText(input_).filename())};
 }
 
 void CliHost::PrintLine(const std::string& escaped) {
@@ -70,7 +71,7 @@ void CliHost::PrintLine(const std::string& escaped) {
 void CliHost::Report(const std::string& text, bool hasLines) {
     sawProblem_ = true;
     const bool inTurn = current_ >= 0 && !currentEnded_;
-    const std::string name = std::filesystem::path(input_).filename().string();
+    const std::string name = TextOfPath(PathFromText(input_).filename());
     const std::vector<std::string> names = TurnNames();
     if (hasLines) {
         for (const std::string& line : MessageTextLines(text, names)) PrintLine(line);

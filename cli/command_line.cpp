@@ -277,6 +277,10 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App app{"Converts MIDI files, sysex dumps and hex text, in batches.", "quorvel-convert"};
     app.set_version_flag("--version", "quorvel-convert " + std::string(QuorvelVersion));
 
+    // CLI11 takes "/x" for an option on Windows; here it is a path, as "-x"
+    // and "--x" are the options on every system.
+    app.allow_windows_style_options(false);
+
     CommandOptions options;
     AddOptions(app, options);
 

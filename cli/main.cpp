@@ -1,15 +1,18 @@
 // quorvel-convert: the batch run of the window, driven by arguments.
 
-#include <csignal>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/program_arguments.h"
 #include "cli/standard_streams.h"
 
 int main(int argc, char** argv) {
     // Before anything opens a file, which could otherwise become stderr.
-    quorvel::OpenClosedStandardDescriptors();
-    // Past the file-size limit a write then fails with EFBIG, which the run
-    // reports for that output and goes on, instead of the process dying.
-    std::signal(SIGXFSZ, SIG_IGN);
-    return quorvel::RunCommandLine(argc, argv);
+    quorvel::PrepareStandardStreams();
+    std::vector<std::string> arguments = quorvel::ProgramArguments(argc, argv);
+    std::vector<char*> words;
+    for (std::string& argument : arguments) words.push_back(argument.data());
+    words.push_back(nullptr);
+    return quorvel::RunCommandLine(static_cast<int>(arguments.size()), words.data());
 }

@@ -11,6 +11,12 @@ namespace quorvel {
 // no file the program opens later takes one of them and gets its messages.
 void OpenClosedStandardDescriptors();
 
+// What the program does first: the closed descriptors opened as above; the
+// three streams carry bytes as they are (Windows would otherwise turn a line
+// feed into CR LF and stop reading at 1A); a write past the file-size limit
+// fails, and that output is reported, rather than the process dying.
+void PrepareStandardStreams();
+
 // A stream buffer on a descriptor that remembers why a write failed, so that
 // a report that could not be written is not taken for one that was.
 class DescriptorOutput : public std::streambuf {

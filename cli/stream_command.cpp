@@ -11,6 +11,7 @@
 #include "convert/run_messages.h"
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/stream_writer.h"
 
 namespace quorvel {
@@ -20,8 +21,8 @@ ExitCode ConvertToStandardOutput(TConversionType type, const std::string& inputD
     const bool fromStdin = IsStandardStream(file);
     std::string path(StandardInputName);
     if (!fromStdin) {
-        std::filesystem::path given(file);
-        path = (given.is_relative() ? std::filesystem::path(inputDir) / given : given).string();
+        const std::filesystem::path given = PathFromText(file);
+        path = TextOfPath(given.is_relative() ? PathFromText(inputDir) / given : given);
     }
     const std::string outputName(StandardOutputName);
     CliHost host(type, inputDir, {}, {}, verbose, std::cerr);

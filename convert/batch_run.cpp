@@ -33,10 +33,10 @@ constexpr const char* StoppedText = "Stopped: the file was not converted";
 std::string NameWithoutFolder(const std::string& path) {
     std::string name = path;
     do {
-        const auto sep = name.find(PathSeparator);
+        const auto sep = name.find_first_of(PathSeparators);
         const std::size_t from = sep == std::string::npos ? 0 : sep + 1;
         name = name.substr(std::min(from, name.size()), MaxFileNameLength);
-    } while (name.find(PathSeparator) != std::string::npos);
+    } while (name.find_first_of(PathSeparators) != std::string::npos);
     return name;
 }
 

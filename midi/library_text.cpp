@@ -17,7 +17,7 @@ namespace {
 std::mutex textMutex;
 std::string text;
 
-void Keep(const char* line) {
+[[maybe_unused]] void Keep(const char* line) {
     const std::lock_guard<std::mutex> lock(textMutex);
     if (!text.empty()) return;
     text = line;

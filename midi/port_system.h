@@ -90,7 +90,7 @@ struct MidiSystemEntry {
 };
 
 // The systems of this build, in the order they are tried; given by the
-// build's system file (the ALSA sequencer and JACK, or RtMidi's).
+// build's system file (the ALSA sequencer and JACK, WinMM, or RtMidi's).
 std::vector<MidiSystemEntry> MidiSystems();
 
 // The names of the systems this build can use, in the order they are tried.

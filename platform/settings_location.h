@@ -11,13 +11,14 @@ struct SettingsPlaceFacts {
     std::string programFolder;       // folder of the running executable, no trailing separator
     bool besideFileWritable = false;  // a settings file is there and this user may write it
     bool programFolderWritable = false;  // this user may create files in programFolder
-    std::string configHome;          // $XDG_CONFIG_HOME, empty when unset
-    std::string home;                // $HOME
+    std::string configHome;          // $XDG_CONFIG_HOME (%APPDATA% on Windows), empty when unset
+    std::string home;                // $HOME (%USERPROFILE% on Windows)
 };
 
 // The settings file's path by the rule alone: beside the program when the file
 // there is writable or the folder is, else <config home>/Quorvel/Quorvel.ini,
 // the config home being ~/.config when the variable is unset, empty or relative.
+// On Windows the user's place is %APPDATA%\Quorvel\Quorvel.ini.
 std::string ChooseSettingsPath(const SettingsPlaceFacts& facts);
 
 // Applies the rule for the current user and creates the configuration folder

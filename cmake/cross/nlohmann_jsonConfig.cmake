@@ -1,0 +1,2 @@
+include(${CMAKE_CURRENT_LIST_DIR}/header_package.cmake)
+quorvel_host_headers(nlohmann_json::nlohmann_json nlohmann)
