@@ -204,6 +204,7 @@ ExitCode RunInventoryCommand(const CommandOptions& options) {
     if (options.split) {
         const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
         if (!outputDir) return ExitCode::Problem;
+        if (options.outputDir && !MakeOutputFolder(*options.outputDir, *outputDir)) return ExitCode::Problem;
         return RunSplit(*inputDir, *outputDir, options.files, std::cerr) ? ExitCode::Converted : ExitCode::Problem;
     }
     std::string reason;

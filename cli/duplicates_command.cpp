@@ -76,7 +76,7 @@ std::string DuplicatesText(const DuplicateIndex& index) {
                  std::to_string(place.offset));
     }
     line(std::to_string(files.size()) + " files, " + std::to_string(index.MessageCount()) + " messages: " +
-         std::to_string(dumps.size()) + " groups of the same dump, " + std::to_string(messages.size()) +
+         std::to_string(dumps.size()) + (dumps.size() == 1 ? " group" : " groups") + " of the same dump, " + std::to_string(messages.size()) +
          " of the same message");
     return text;
 }

@@ -138,7 +138,8 @@ TEST(CliFolders, SymlinkedFoldersAreWalkedOnlyWithFollow) {
     fs::remove_all(dir.path() / "out");
     r = RunCli("-t sysex-to-midi -r --follow -o out lib", dir.path().string());
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The folder removed above is made again, and said so.
+    EXPECT_EQ(r.err, "quorvel-convert: created folder out/\n");
     // Yamaha is reached once, by the first link in name order.
     const auto tree = Tree(dir.path() / "out");
     EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& n) { return n.ends_with("c.MID"); }), 1)
