@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands of the README: `make run` and `make test`.
 # Both set up the machine first, so they work on a fresh Debian install.
 # Each build folder is configured by a preset of CMakePresets.json (default,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one main window: its controls, the work state of the batch run, the
 // handlers, and the batch run's host on Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: its title, its exception box, and the one place
 // where exceptions raised by event handlers end up.

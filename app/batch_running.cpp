@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While a batch runs, the window neither starts a second one nor closes; it
 // keeps the run's record, shows a big file's progress, and opens the run
 // report when the run is over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/caption_timer.h"
 
 #include "app/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A timer with an interval and an on/off switch, calling OnTimer each time
 // the interval has passed while it is on.

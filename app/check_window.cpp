@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check table: each file is checked on a thread of Qt's pool, one after
 // the other in the order given, and its row appears when its check is done.
 // The window and the checking thread share only the worker below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ends the program as closing its window does when the session or a user
 // sends SIGTERM, SIGINT or SIGHUP, so the settings written at close are kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Qt stand-ins for the window's simple controls. Each carries its event as a
 // plain callable: set in code, a control calls it directly, so an exception

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/donate_button.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped on the main window run the batch exactly as the dialog's
 // choice does: ConvertFiles is the part of bOpenFilesClick after its dialog.
 

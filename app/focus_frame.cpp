@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/focus_frame.h"
 
 #include <QApplication>

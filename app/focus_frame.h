@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A frame drawn around whichever control of a window has the keyboard
 // focus, in a colour chosen against the window's background: the styles'

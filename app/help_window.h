@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window program's help and About box, each a window of its own (not
 // modal) reached from the main window's menu.

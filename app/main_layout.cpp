@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and its controls as stored: positions, sizes, texts, fonts,
 // colours and tab order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/open_file_dialog.h"
 
 #include <QDateTime>

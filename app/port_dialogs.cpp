@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/port_dialogs.h"
 
 #include "app/receive_dialog.h"

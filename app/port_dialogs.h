@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sending dumps to a synthesizer and recording what it sends, each in a
 // dialog of its own on the MIDI port layer.

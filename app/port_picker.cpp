@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/port_picker.h"
 
 #include <QComboBox>

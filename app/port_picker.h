@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The row of a port dialog that chooses the port: the MIDI system, its ports
 // of one direction, listed when the row shows and again on Refresh.

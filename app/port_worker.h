@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The port engine off the window's thread: sends, recordings and port lists
 // run on a thread of their own and tell the window what happens through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/program_info.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window program answers before it opens a window: --help and
 // --version, for users and for the manual page made from them.

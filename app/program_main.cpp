@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quorvel: the window program.
 
 #include <QTimer>

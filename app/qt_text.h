@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts cross between the byte strings of the converters and Qt here only.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/radio_group.h"
 
 #include <QFontMetrics>

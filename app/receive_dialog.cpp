@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/receive_dialog.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialog that records what a synthesizer sends into a file, through the
 // same engine as quorvel-convert --receive.

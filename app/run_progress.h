@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The progress of a big file's turn, in a small window of its own (not
 // modal), with a Stop button; Esc stops too. The window's caption texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What one batch run of the window did, file by file, as the run report
 // shows it: gathered from the batch run's host calls, with the check of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run report: a window of its own, not modal, that lists what the last
 // batch run did with each file, with buttons to open the output folder and

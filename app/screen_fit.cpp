@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/screen_fit.h"
 
 #include <QGuiApplication>

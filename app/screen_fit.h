@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window has one size, in the desktop's scaled pixels. Where the screen
 // it opens on is too small for it at the scale in force (QT_SCALE_FACTOR=2

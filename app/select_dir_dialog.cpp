@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/select_dir_dialog.h"
 
 #include <QComboBox>

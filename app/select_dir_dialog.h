@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder chooser of the two Browse buttons: a list of drives (mounted
 // volumes where the system has no drives), a folder tree, a folder name box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/send_dialog.h"
 
 #include <QCheckBox>

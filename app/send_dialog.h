@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialog that sends dump files to a synthesizer's port at a pace it
 // survives, through the same engine as quorvel-convert --send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts that keep within the stored sizes of their controls whatever face
 // the system gives for the design font: a face wider than the design's is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window offers beyond the stored one, reached without moving a
 // stored control: a context menu on the window's background, and the same
 // entries as shortcuts of the window.

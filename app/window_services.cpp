@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/window_services.h"
 
 #include <QDesktopServices>

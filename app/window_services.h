@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the main window asks of the desktop: its modal boxes, the file and
 // folder dialogs, the browser and the place of the settings file. Tests put

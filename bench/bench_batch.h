@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files around a benchmark's conversions, as a batch run has them: a
 // batch of input files converted one after another down the batch run's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check report, as `quorvel-convert --check FILE` makes it: the file
 // opened, read through an InputSource and judged by the part for the form
 // its content shows. Measured at 1, 16 and 256 MiB on the shapes that cost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text both ways, as the batch run does them for one file: Sysex to
 // Text on typical dumps, on F0 bytes alone and on channel messages (one line
 // of text for the whole input); Text to Sysex on text in 48-character lines,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Generated inputs for the benchmarks. Every converter is measured on
 // inputs of every power of two from 1 to 256 MiB (QuorvelSizes), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midi to Sysex on the files Sysex to Midi makes of a typical dump and of a
 // dump of F0 bytes alone, the output streamed to a file; the size is the
 // size of the dump.

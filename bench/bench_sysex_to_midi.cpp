@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Midi as the batch run calls it, the output streamed to a file:
 // typical dumps and dumps of F0 bytes alone (one event per input byte).
 

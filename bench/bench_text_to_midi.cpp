@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Midi as the batch run does it for one file: the text read piece by
 // piece and parsed in memory, then the image streamed to a file; on text in
 // 48-character lines and in one line, and on the text of channel messages

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times quorvel-convert against cp, xxd -p and xxd -r -p on the same
 # generated files, in one run so that the machine's noise hits both sides
 # alike, measures peak memory with /usr/bin/time -v (of --check too, with

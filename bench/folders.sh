@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The folder commands on a library of 100,000 files (COUNT) in nested
 # folders: --duplicates, --check -r and -t sysex-to-midi -r, each timed once
 # with the page cache warm, with files and bytes a second. The library is

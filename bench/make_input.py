@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes one generated input of about SIZE bytes for bench/compare.sh.
 
 Kinds:

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes a library of sysex files for the folder benchmarks: COUNT files in
 nested folders (100 to a folder, folders 10 to a parent), each one to eight
 consecutive messages of a dump of the shape of the samples. With a samples

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the pace of quorvel-convert --send on a JACK dummy server of its
 # own, with the test peer as the synthesizer: for a 100 KB single message,
 # a 4 KB bank and a 2,500-message dump, the rate set against the rate the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The byte rules of MIDI data, each written once: status values, the search
 // for the next message, hex digits both ways, big-endian numbers and

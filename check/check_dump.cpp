@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the check every form shares: the bounded list of problems,
 // and the messages of a run of bytes as Sysex to Midi cuts them.
 

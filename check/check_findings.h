@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the check parts share: the problems found so far, of each kind the
 // first few with their texts and the rest only counted, so that a file full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of a Standard MIDI File through the Midi-to-Sysex scan itself,
 // watched at its scan points, so that it reports what the conversion does:
 // which messages it extracts and where it goes wrong. Each message is judged

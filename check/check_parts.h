@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check of each form, run by CheckInput on a job that holds the input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check: the input read whole into a work state of its own, as the batch
 // run reads it, then judged by the part for its form (check_dump.cpp,
 // check_midi.cpp, check_text.cpp), and the report laid out in lines.

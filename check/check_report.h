@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check report: what a conversion would make of one input file, found
 // with the converters' own scanning code, and the faults it would run into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of hex text: the text parsed by Text to Sysex's own reader, then
 // its bytes judged as a dump; the places of what is found become lines and
 // columns in a second reading, for the few problems the report keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/duplicate_index.h"
 
 #include "bytes/byte_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The duplicates across a library: files holding the same dump, and single
 // messages found in more than one file, each compared by its normalised hash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/dx7_voices.h"
 
 #include <algorithm>

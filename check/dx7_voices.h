@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two forms a DX7 (and TX7) keeps a voice in, after Yamaha's data
 // format in the DX7 owner's manual: the 32-voice bank (VMEM, 128 packed

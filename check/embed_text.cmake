@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the text file INPUT as one C++ raw string literal into OUTPUT, so
 # that the library carries its data tables and reads no file at run time.
 # Usage: cmake -DINPUT=... -DOUTPUT=... -P embed_text.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/message_hash.h"
 
 #include "bytes/byte_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The same patch sent to another device, or on another channel, differs only
 // in the bytes that address the device and in the checksum that covers them.

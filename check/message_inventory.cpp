@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/message_inventory.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The inventory of a file: a line for each sysex message, with its place,
 // length, maker, model, kind, channel or device ID, the patch names it

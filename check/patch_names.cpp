@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/patch_names.h"
 
 #include <algorithm>

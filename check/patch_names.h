@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The patch names a dump holds, read where the maker's published format
 // puts them; a message in a form not listed here gives none. A name is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/smf_walk.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Standard MIDI File read as a MIDI reader reads it: chunks by their
 // lengths, each track's events by delta time, running status and the lengths

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/smf_walk_record.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a walk of a MIDI file found, kept for lookups (which event holds a
 // byte, where a byte of a joined message lies in the file), and the words a

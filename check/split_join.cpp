@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/split_join.h"
 
 #include <algorithm>

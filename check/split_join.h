@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A dump cut into single messages or patches, and single messages joined
 // into one dump: what --split and --join write, without the writing.

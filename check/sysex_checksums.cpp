@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/sysex_checksums.h"
 
 #include "bytes/byte_io.h"

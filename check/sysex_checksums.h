@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checksums of single sysex messages, by the rule a maker published for the
 // message's form, applied only where the form leaves no doubt which rule

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/sysex_makers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Who a sysex message is for: the manufacturer its ID names, after the MIDI
 // Association's table (check/manufacturers.tsv, compiled in), or the

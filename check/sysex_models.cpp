@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/sysex_models.h"
 
 #include <string_view>

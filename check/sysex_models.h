@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a sysex message says of itself beyond its maker: the model it is
 // for, the kind of message and the channel or device ID, read only where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Folder and file names of the command line made absolute as text, as given:
 // nothing is tidied or resolved, so a name means what the system opens

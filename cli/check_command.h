@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert --check: the check report of each named file on a stream.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The batch run's host on the command line: the dialog answers with the files
 // named in the arguments, and every box becomes lines on the error stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/command_options.h"
 
 #include <CLI/CLI.hpp>

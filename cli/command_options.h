@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert's options: the fields they fill, how they are declared to
 // the parser, and the rules of which of them go together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/duplicates_command.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert --duplicates: the files under folders that hold the same
 // sysex data, device ID, channel and checksum aside.

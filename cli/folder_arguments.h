@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FILE arguments with folders among them (-r): each folder stands for the
 // files under it whose extension fits, grouped by the folder each output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert --list, --split and --join: the messages of each file
 // listed, written one file a message (or a patch), or joined into one dump.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert: the batch run of the window, driven by arguments.
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Messages as they go to a terminal: control characters escaped, so that no
 // file name or file content can start a line of its own or drive the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert's MIDI port commands: --list-ports, --send and --receive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Descriptors 0, 1 and 2 as the program relies on them.
 

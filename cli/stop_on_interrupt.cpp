@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/stop_on_interrupt.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ctrl-C during a send or a recording: the first one asks the work to stop
 // where it can (after the message being sent), a second one ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // quorvel-convert on the standard streams: `-` as FILE is standard input,
 // whose output goes to standard output, and `--output-dir -` sends the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads, for
 # std::thread and std::mutex): cmake --toolchain cmake/mingw-w64-x86_64.cmake.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the batch run needs of the window around it: the window, the command
 // line and the tests each implement it.

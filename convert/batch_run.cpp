@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch run: the dialog, then for every chosen file its record, the
 // refusals, the per-file path from the open input to the streamed output,
 // and the commit of the output.

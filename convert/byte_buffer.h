@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A byte buffer whose new bytes are left unset: the converters allocate
 // buffers of twice the input size, and zeroing them would cost as much as

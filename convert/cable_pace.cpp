@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/cable_pace.h"
 
 #include <charconv>

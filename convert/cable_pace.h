@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timing that a MIDI cable can carry, for the types that write MIDI files:
 // each event starts only once the one before it has had its time on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form by content: the first bytes name a MIDI file or a dump; a text is
 // known only once every byte has been seen, as its characters.
 

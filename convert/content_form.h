@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What an input's bytes plainly are, whatever type it is converted as: the
 // one judgement behind the check's form by content and the hint a front end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The work state of the file being converted, the five converters over it and
 // the batch run that fills it. Front ends (the window, the command line, the

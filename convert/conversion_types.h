@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The five conversion types, numbered as the window's radio items and as the
 // settings file stores them: one row each, with everything the front ends

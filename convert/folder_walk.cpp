@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk goes folder by folder with its own stack rather than through
 // recursive_directory_iterator: a folder that cannot be read must be named
 // and stepped over without ending the walk, and links must be judged before

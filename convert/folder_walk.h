@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files under folders of the command line or of a drop, each with the
 // folder it lies in relative to the one walked, so that outputs can mirror

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hex text reader: pairs of hex digits, blanks between pairs optional, a
 // comment from the first ";", "/" or "." to the end of the line. A single
 // character left at the end of a line is dropped; anything else where a pair

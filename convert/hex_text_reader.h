@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text to Sysex's reader: hex text in, the bytes its pairs spell out. The
 // text comes in pieces, put where Room says; the lines of a piece are parsed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hex text writer's line rules: every input byte becomes two uppercase
 // hex digits and a blank. Only byte values decide where a line ends: an F7
 // always does, and a counter, which status bytes set to 13 or 14 and every

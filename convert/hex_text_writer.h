@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sysex to Text's writer: bytes in, lines of hex pairs out, each line with
 // the CR LF that saving the lines as a text file puts after it. The line

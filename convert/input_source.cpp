@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/input_source.h"
 
 #include "convert/content_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of one input, read in order: an open file, as the batch run has
 // it, standard input, whose size is known only at its end, or bytes in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midi to Sysex: a byte scan, not a parser. Meta events before the first
 // sysex event are stepped over whole; from there on every F0 starts a
 // message, and a message whose block does not end in F7 is continued by the

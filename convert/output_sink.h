@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a converter's output goes as it is built. With a writer, the bytes
 // wait in a window of the buffer and go to the writer whenever it fills, so

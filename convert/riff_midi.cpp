@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk over a RIFF file's chunks, every length checked against the bytes
 // that are there: a file cut short or lying about its sizes gives the part
 // that is present, or nothing, never a read past the input.

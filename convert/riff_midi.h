@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // RIFF MIDI files (RMID): a Standard MIDI File wrapped whole in the "data"
 // chunk of a RIFF file, as some Windows programs save songs. Midi to Sysex

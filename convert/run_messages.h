@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts of the run's messages that more than one front end shows, each
 // written once. The window's rules fix their words; the command line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A host without a window, for running converters outside a batch run (the
 // check report, benchmarks, fuzzers): the dialog chooses nothing and every

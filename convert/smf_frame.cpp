@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame both MIDI-writing converters put around their events: a format-0
 // header, one track, and at time 0 the track name, 4/4, C major and 120 BPM;
 // at the end a marker "end" and the end of track.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What both MIDI-writing converters share of the track between the frame's
 // set-up events and its closing marker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Midi: every F0 of a raw dump starts one sysex event, whose body
 // runs to the next F0 or the end of the input. F7 is not looked for, so bytes
 // between an F7 and the next F0 travel in the body of the message before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Text: the input's bytes as lines of hex pairs (see the hex text
 // writer for where a line ends). A sysex dump thus gets one line per message
 // of up to 34 bytes, while channel messages share a line with what follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The characters of a hex text file as bytes: a UTF-8 byte-order mark at the
 // start is no part of the text, and a text that starts with a UTF-16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Midi: the bytes parsed from hex text become the events of one
 // track. An F0 and everything up to the next F7 is one sysex event at delta
 // time 12; any other byte with the data bytes after it is one event at delta

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Sysex: the bytes the hex pairs of a text spell (see the hex text
 // reader for the grammar), read a piece at a time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check report on any bytes, read by content and as each form a type
 // names, written as text and as JSON exactly as --check writes them: the
 // JSON document parses and holds every report, and the text has no raw

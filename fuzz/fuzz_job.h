@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every fuzz target shares: a job whose work state is set up from bytes
 // in memory exactly as the batch run sets it after reading a file, a host

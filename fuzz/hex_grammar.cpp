@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/hex_grammar.h"
 
 namespace quorvel::fuzz {

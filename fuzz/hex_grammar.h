@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An independent reading of the hex text grammar, for the fuzz targets to
 // hold the converter against: trim blanks (00 to 20), upper-case, cut at the

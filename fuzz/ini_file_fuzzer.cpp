@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings reader on any file: reading never throws and gives values as
 // documented (trimmed, one line, at most 2047 characters; a flag agrees with
 // the integer), and writing one key reads back as written while every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inventory, split and join on any bytes as a dump: every message gets
 // one line of text without a raw control character and one JSON object,
 // the pieces of a split hold every message (a DX7 bank as its 32 voices,

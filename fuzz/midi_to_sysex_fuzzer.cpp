@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midi to Sysex on any file that passes the header test: no byte at or past
 // InLen is read (the sanitizer watches the spare byte too), the output never
 // leaves OutBuf, every message starts with F0, and the output is no longer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's checks once on every file named or in the folders
 // named, without libFuzzer: the seed corpora become tests of every build, and
 // an input a fuzzer found stays a regression test once it is added there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SMF reader on any bytes: no byte past the end is read (the sanitizer
 // watches), the spans cover the file in order without gap or overlap, every
 // packet and escape lies inside the file, a message's length is its F0 and

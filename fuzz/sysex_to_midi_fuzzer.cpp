@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Midi on any dump: the image is a MIDI file a strict reader walks
 // to its end, holding one sysex event per F0 with that message's body, of the
 // size the layout gives; and a dump of complete messages comes back whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Text on any file: every byte as two uppercase digits and a blank,
 // lines ended where the status-byte count says, and the saved text read back
 // by Text to Sysex gives exactly the input bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Midi on any text: inside the frame, every sysex group of the parsed
 // bytes is one sysex event at delta time 12 whose length field counts the
 // bytes after it, every other group one event at delta time 0 with its bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Sysex on any text: the bytes, and the message at a malformed pair,
 // are those the grammar gives; the output never exceeds half the input.
 

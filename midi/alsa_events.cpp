@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/alsa_events.h"
 
 #include <cerrno>

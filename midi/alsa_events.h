@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The parts of the ALSA sequencer backend that need no sequencer: the names
 // ports are listed by, and the turning of MIDI bytes into sequencer events

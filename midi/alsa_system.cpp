@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/alsa_system.h"
 
 #include <alsa/asoundlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ALSA sequencer on libasound. Each open output or input is a sequencer
 // client of its own with one port, subscribed to the port it sends to or

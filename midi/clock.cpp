@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/clock.h"
 
 #ifdef __linux__

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The time the pacing and the recording go by, so that tests run them on a
 // clock of their own rather than wait.

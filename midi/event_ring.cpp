@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/event_ring.h"
 
 #include <algorithm>

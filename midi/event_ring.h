@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Events handed between one real-time thread and one other thread without a
 // lock: a ring of bytes allocated once, each event stored as its length and

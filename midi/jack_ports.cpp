@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/jack_ports.h"
 
 #include <jack/jack.h>

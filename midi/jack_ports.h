@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JACK ports of our own. RtMidi 5's JACK output drops, without a word, a message longer than its
 // 16 KiB ring and every event that does not fit the cycle's port buffer (it

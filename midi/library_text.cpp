@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/library_text.h"
 
 #include <cstdarg>

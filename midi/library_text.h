@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the C libraries under the port layer (libasound, libjack) would print
 // to stderr, kept instead for the reason of a failure: the libraries never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/paced_sender.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sends sysex messages at a pace a synthesizer survives: no byte leaves
 // before a cable of the asked byte rate would have carried it, inside a

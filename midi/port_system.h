@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The port layer's face: a MIDI system (the ALSA sequencer, JACK, a platform's
 // own) with its ports listed, an output opened to send bytes and an input

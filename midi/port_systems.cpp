@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The systems of a Linux build: the ALSA sequencer and JACK, each on its own
 // C library. RtMidi is not used here: on ALSA it refuses pieces without F7
 // and messages over about 16 KB, and hands a sysex over only at its end.

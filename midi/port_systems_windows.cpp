@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The systems of a Windows build: Windows' own MIDI functions (WinMM).
 
 #include "midi/port_system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/recorder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records the sysex messages that arrive at an input until the dump is over:
 // no sysex byte for the idle time after the first message began, or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port layer on RtMidi, for a build that has neither the ALSA sequencer
 // nor JACK (midi/port_systems.cpp serves those). RtMidi and the libraries
 // under it print their complaints to stderr themselves; here every

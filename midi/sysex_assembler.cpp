@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/sysex_assembler.h"
 
 namespace quorvel::midi {

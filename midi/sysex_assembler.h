@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sysex messages put together from the bytes an input hands over: a system
 // may hand a long message over in parts, and other messages in between are

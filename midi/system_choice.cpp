@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "midi/port_system.h"
 
 namespace quorvel::midi {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A signal from a real-time thread to one waiting thread. Signal never
 // locks, allocates or blocks (on Linux a release is an atomic and, when

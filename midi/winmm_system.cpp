@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port layer on Windows' own MIDI functions (WinMM). Every piece goes
 // out as a long message: WinMM takes no short message over three bytes, so
 // a piece of a dump cut by --packet must travel as a buffer of its own.

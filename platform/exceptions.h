@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The exception types that the platform facilities raise. Front ends catch
 // Exception (or std::exception) where an event handler or the command line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which file a path names, so that two names of one file are told apart from
 // two files (a symlink, a hard link or a second spelling of a path).

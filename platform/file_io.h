@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading files, and writing them so that a file appears whole or not at all.
 

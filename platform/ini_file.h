@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A settings file in the INI form: [Section] lines followed by Key=Value lines.
 

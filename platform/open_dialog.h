@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The open-file dialog object that the batch run configures and runs. Each
 // front end derives its own: the window shows a real dialog, the command line

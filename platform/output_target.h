@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a converter's output ends up: a file that appears whole or not at
 // all (AtomicFileWriter), or a stream such as standard output

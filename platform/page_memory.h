@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory for file-sized buffers. Large blocks come straight from the system
 // as whole pages, in huge pages where the system offers them, and grow in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // std::filesystem::path from and to the program's own texts: byte for byte
 // on POSIX, UTF-8 on Windows. The plain string forms would go through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's settings file: the name of every section and key in it, and
 // one reader and one writer for each setting, so that the window, its tests

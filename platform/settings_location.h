@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the settings file lives: beside the program for a portable copy, in
 // the user's configuration folder for an installed one.

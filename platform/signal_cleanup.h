@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names of temporary files that must not outlive the process: a signal that
 // ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE) removes them before its default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An output written to a descriptor that cannot be read back or sought, as
 // standard output on a pipe or a terminal is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/string_list.h"
 
 #include <cstring>

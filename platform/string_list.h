@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An ordered list of text lines. The lines live one after another in a
 // single block of text, each followed by its line end, with one offset per

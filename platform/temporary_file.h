@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file a writer fills before it takes the target's name. Where the file
 // system allows, it has no name until then (O_TMPFILE), so that no signal,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text helpers over byte strings: trimming, upper-casing and conversions
 // between integers and their decimal or hexadecimal text.

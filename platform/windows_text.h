@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Windows side of texts: the program keeps UTF-8 inside and hands the
 // system UTF-16 at every call; the system's errors become the same reasons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process's current folder as a text of the program's own (UTF-8).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/working_folder.h"
 
 #include <windows.h>

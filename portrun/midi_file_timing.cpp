@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portrun/midi_file_timing.h"
 
 #include <algorithm>

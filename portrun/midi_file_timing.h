@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // When the events of a Standard MIDI File happen: delta times summed per
 // track, turned into microseconds at the file's tempo map and division.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portrun/port_files.h"
 
 #include <algorithm>

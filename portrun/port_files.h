@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files that --send sends and --receive writes, read and written by the
 // converters: every use of the conversion engine by the port commands is

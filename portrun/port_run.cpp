@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portrun/port_run.h"
 
 #include <filesystem>

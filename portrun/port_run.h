@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sending files to a MIDI port and recording what a port sends, for every
 // front end: the command line and the window each give a host that shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // `-` for a standard stream, and what messages call the streams: the names
 // the command line takes and the port engine reports.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for a cross build: Debian ships its sources, which are built
 # here with the cross compiler, once, in the build folder.
 if(NOT TARGET gtest)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A header-only package of the build machine for a cross build: its headers
 # alone are put in a folder of the build, since adding /usr/include would
 # give the cross compiler the host's C library headers.

@@ -1,2 +1,3 @@
+# SPDX-License-Identifier: MIT
 include(${CMAKE_CURRENT_LIST_DIR}/header_package.cmake)
 quorvel_host_headers(nlohmann_json::nlohmann_json nlohmann)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The other side of quorvel-convert on the ALSA sequencer in the test VM: a
 // recorder that times every byte, a source that streams a file in small
 // events at a byte rate, and a synthesizer that answers a request.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the files the VM's checks use into DATA: the sample dumps of
 SAMPLES (when given and present), the made messages, and `jobs`: which send
 goes in which lane. At 3125 bytes a second with 100 ms between messages the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped on the main window: real drop events with file addresses,
 // under the offscreen platform. A drop must do what the same files chosen
 // in the open-file dialog do, the dialog aside.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: type choice with its captions and hints, the batch run
 // through the window's host, the caption timer, Close and the donation page.
 

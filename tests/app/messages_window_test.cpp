@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of the messages that say where and what: the box of a
 // malformed pair with the file, line and column on a line of its own, the
 // hint a run leaves for the window to show, and a RIFF MIDI file converted.

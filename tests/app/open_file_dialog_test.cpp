@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open-file dialog's habits, on a folder of a few files: typed
 // wildcards, names typed without extension, readable columns.
 

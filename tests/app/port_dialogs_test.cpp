@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The send and receive dialogs without a port: what their controls ask of
 // the engine, the files' bytes, and the written form. Sends and recordings
 // themselves run against JACK (tests/ports_jack/jack_dialogs_test.cpp).

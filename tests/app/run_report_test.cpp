@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run report: one row per file of a run, in order, whatever ended each
 // file's turn; the setting that keeps it closed; its buttons; and the stop
 // of a big file's run from its progress window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's settings: what creation reads and writes back, the folder
 // boxes, the Browse buttons and FormDestroy, on a settings file in a
 // temporary folder.

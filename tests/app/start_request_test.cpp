@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's arguments after Qt has taken its own: files to
 // convert, or the dialog to open with them.
 

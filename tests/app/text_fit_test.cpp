@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text of the window within its control, whatever face stands in for
 // the design font. CTest also runs these with one font family installed,
 // naming it in QUORVEL_EXPECTED_FACE.

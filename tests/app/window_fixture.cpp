@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/window_fixture.h"
 
 #include <QEvent>

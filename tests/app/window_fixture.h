@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A main window on scripted services, with its settings file in a fresh
 // temporary folder, for tests under QT_QPA_PLATFORM=offscreen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window does for the keyboard and the eye: the type-4 hint clear
 // of Donate, Enter and Return on buttons, the focus frame, the window's own
 // colours under a dark desktop palette, its one size, and the scale it

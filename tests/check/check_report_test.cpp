@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check report: one small file per problem, read as the conversion would
 // read it, and the real sample files.
 

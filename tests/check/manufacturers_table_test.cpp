@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled-in makers' table against the MIDI Association's published
 // one: every published ID is named, by the published name, and no other ID
 // is. The published table lies beside the repository, as the samples do.

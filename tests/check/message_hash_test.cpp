@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The normalised hash: copies of a message for another device, channel or
 // with the checksum that goes with them hash alike; any other change does not.
 

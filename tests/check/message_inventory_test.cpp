@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inventory of the sample dumps: each lists its maker and model, and
 // the patch names where its format holds them, read here a second time
 // from the dump's own bytes by a reading of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex events of a MIDI file that the conversion leaves out: each one is
 // reported where it stands, and its maker and checksum are in the summary as
 // those of the messages the conversion extracts.

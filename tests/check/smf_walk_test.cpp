@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MIDI reader's walk of a file: small files made here for each rule of
 // the format and each way a file can be broken, then the real song files,
 // whose sysex events must be the ones mido reads.

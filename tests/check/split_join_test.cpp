@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Split and join: a DX7 bank cut into its voices and put back together,
 // the names that become file names, and joins of other messages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checksums by the makers' rules: inline messages for each rule and each way
 // a message can fall outside a rule, and the real Roland and Yamaha dumps of
 // the sample data, which must check clean until one data byte is changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makers named from the ID bytes of a message: one-byte and 00-prefixed
 // IDs, the non-commercial and universal IDs with their sub-IDs, and messages
 // too short to hold an ID.

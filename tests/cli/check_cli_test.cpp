@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert --check: the report on stdout, the exit code, and nothing
 // written.
 

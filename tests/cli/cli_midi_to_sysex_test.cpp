@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert -t midi-to-sysex end to end: the .SYX files written, the
 // block-size message on stderr and the exit code.
 

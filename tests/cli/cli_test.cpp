@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert end to end: exit codes, stderr, stdout and the files written.
 
 #include <gtest/gtest.h>

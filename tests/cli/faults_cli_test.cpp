@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert against faults of the file system that need no mount:
 // permissions seen by an ordinary user (as root the program is run as
 // nobody, since root ignores permissions) and a write that fails after N

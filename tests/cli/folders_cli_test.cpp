@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert on whole folders: -r and its mirrored tree, the folder
 // message without it, --check -r, and --duplicates across a library.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert with hex text: real dumps there and back, and a malformed
 // pair ending the batch with the conversion's message.
 

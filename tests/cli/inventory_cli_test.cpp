@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert --list, --split and --join: what they print and write,
 // and what they refuse.
 

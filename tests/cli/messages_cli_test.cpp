@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert's messages that say where and what: a malformed pair with
 // its file, line and column, a file's bytes escaped where they are no UTF-8,
 // the hint for a file given the wrong type, and RIFF MIDI files converted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert with odd names, two inputs of one output name, a removed
 // current folder and closed or full standard streams.
 

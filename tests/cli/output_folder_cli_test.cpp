@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert -o DIR with a folder that is not there yet: it is made,
 // parents and all, said once, and the outputs go into it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --pace cable end to end: the options it refuses, and files that mido, an
 // outside reader, finds with no event starting before the one before it has
 // had its time on the cable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert's port options that need no MIDI system: usage errors
 // (exit 2) and files that cannot be sent (exit 1, before any port is opened).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert against inputs that cannot be read whole: a read error
 // injected by strace into the input's own reads, files the system cannot
 // size, and an output past the file-size limit with SIGXFSZ at its default.

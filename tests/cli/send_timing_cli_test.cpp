@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options that time a send, --pace file and --file-gap-ms: where they
 // go and what they take. Their timing itself is measured on JACK.
 

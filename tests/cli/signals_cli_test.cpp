@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert stopped by a signal while it writes a large output: the
 // output folder keeps the earlier output and holds no temporary file,
 // whether the temporary file was unnamed (even SIGKILL leaves nothing) or,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert on the standard streams: `-` as FILE and `--output-dir -`.
 // Standard output must get exactly the bytes the output file would hold,
 // whether standard input is a file or a pipe and whether the output is

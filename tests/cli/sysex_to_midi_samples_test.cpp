@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real dumps through quorvel-convert -t sysex-to-midi, read back by mido: the
 // file must load and hold one sysex message per message of the dump.
 

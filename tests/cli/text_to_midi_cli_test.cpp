@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert -t text-to-midi end to end: real dumps turned into text and
 // then into MIDI must be read by mido and by midicsv, with the dump's sysex
 // messages; a text mixing channel and sysex messages gives a readable file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a malformed pair stands: the conversion's message first, then the
 // file, line and column on a line of their own, also when the line is
 // longer than a piece of the input and the pair comes pieces after its start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch run through a scripted host: dialog settings, captions, output
 // names and the failure table.
 

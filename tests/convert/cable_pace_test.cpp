@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --pace cable: the text it is given, the ticks a cable's time takes, and
 // the delta times both MIDI-writing converters lay out with it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of types: rows in the order of the stored type numbers, and a
 // file's form from its extension, as the port commands choose it.
 

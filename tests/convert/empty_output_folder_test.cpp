@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An empty output folder box: every file is refused with the write-failure
 // box, and nothing lands in the file system's root.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults of the file system met by a real batch run in a temporary folder:
 // inputs that cannot be read or vanish after the dialog, output folders that
 // are missing, read-only or fill up during the write, and a settings file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk of a folder: which files it gives with which relative folders,
 // links followed or not, loops, and folders it cannot read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text through the batch run: the saved text file, the loaded one, and a
 // malformed pair ending the run.
 

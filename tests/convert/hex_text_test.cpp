@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Text and Text to Sysex on the work state: where lines end, the
 // reader's grammar with its exact errors, and the round trip between them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midi to Sysex on real files: the output must be the sysex that mido, an
 // independent SMF parser, reads from them. In these files every sysex event
 // ends in F7 and no F0 or FF stands where the byte scan would take it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midi to Sysex: the byte scan's rules, the block-size failure, truncated
 // files and the round trip with Sysex to Midi.
 

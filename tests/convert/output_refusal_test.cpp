@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outputs the batch run refuses to write: one that would replace its own
 // input, and one that would replace the output of an earlier file of the
 // same run. The run goes on with the next file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RIFF MIDI files: the data chunk found whatever lies before it, every
 // length bounded by the bytes present, and Midi to Sysex on such a file
 // giving exactly what it gives on the file inside.

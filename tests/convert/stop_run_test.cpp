@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A big file's turn reports its progress to the host, and the host can stop
 // it there: the stopped file gets no output (an older one of its name
 // stays), the outputs of the files before it stay, and no temporary file

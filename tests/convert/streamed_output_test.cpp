@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch run streams every output to its file as it is built, in pieces
 // of 256 KiB, and writes a long run of input bytes straight through; the
 // track length of a MIDI file is filled in last, in the file. The files must

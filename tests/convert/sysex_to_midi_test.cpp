@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sysex to Midi images byte for byte, and the frame they share.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text with a byte-order mark: UTF-8 as Windows editors save it, and
 // UTF-16 in either byte order read as its characters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to Midi on the work state: the images byte for byte, the two kinds of
 // group, the length field's threshold and an F0 that no F7 closes.
 

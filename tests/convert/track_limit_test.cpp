@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Standard MIDI File's track length has 32 bits: a track that would pass
 // it is refused before anything is written. The limit is lowered here to
 // the length of each small input's real track, so that the count made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form by content and the hint for a file converted as a type that
 // reads another form: which files get one, which type it suggests, and that
 // the conversion runs as it would without it.

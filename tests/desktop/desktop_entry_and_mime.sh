@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry and the MIME package as a desktop reads them, installed
 # into a data folder of their own: the entry is valid, hands its files to
 # the program and offers its two actions; .syx dumps are audio/x-sysex by

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Our files read by programs we did not write.
 
 Every sample file, and a few hundred generated dumps, go through every

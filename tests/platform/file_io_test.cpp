@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Safe writing: a target appears whole or not at all, and an earlier file of
 // that name survives every failure.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file keeps what its owner set: links, mode, owner, the other
 // names of a hard-linked file; a new file takes the umask. Each case runs
 // with unnamed temporary files and again with named ones, the way taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each setting reads and writes the key that stored files hold, spelled as
 // they spell it.
 

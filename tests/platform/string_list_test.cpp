@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text splits into lines at every kind of line end, and lines taken from
 // the list itself survive its growth.
 

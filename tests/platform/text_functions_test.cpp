@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trimming, upper-casing and the integer conversions the hex text reader and
 // writer rely on.
 

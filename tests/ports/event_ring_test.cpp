@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hand-over between a system's real-time thread and ours: the ring of
 // events and the wake-up.
 

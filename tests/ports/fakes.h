@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A clock that moves only when slept on, and an output port that records
 // what it is sent and when, for the pacing and recording tests.

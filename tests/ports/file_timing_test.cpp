@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends that follow a MIDI file's own timing: when each message of a .mid
 // begins at the file's tempo map and division, and a sender that starts
 // each message no sooner than its time and no sooner than the cable allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of a send, on a clock that moves only while the sender waits.
 
 #include "midi/paced_sender.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the port commands that need no port: which port a PORT
 // argument names, the progress text, and the files sent and written.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Putting sysex messages together from what an input hands over, and when a
 // recording ends.
 

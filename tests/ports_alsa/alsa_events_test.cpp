@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ALSA sequencer backend's parts that need no sequencer: the listed
 // names and the bytes-to-events turns both ways.
 

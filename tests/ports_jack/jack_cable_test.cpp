@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert at a cable's rate, as a user runs it, against peers on
 // the dummy server: a long single message, a bank, a dump of many messages,
 // consecutive runs and every sample dump. A cable's pace is slow, so every

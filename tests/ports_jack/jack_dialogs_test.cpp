@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The send and receive dialogs against the peer on the JACK dummy server,
 // driven as a user drives them: fields set, the button clicked, and the
 // window's events run while the port engine works on its own thread.

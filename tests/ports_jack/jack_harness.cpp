@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/ports_jack/jack_harness.h"
 
 #include <fcntl.h>

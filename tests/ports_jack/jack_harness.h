@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the port tests run beside quorvel-convert: a JACK server on its dummy
 // back end under a name of its own (so that tests never meet another

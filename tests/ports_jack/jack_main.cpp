@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port tests' main: starts a JACK server on the dummy back end for the
 // whole run, or exits with the skip status, naming the reason, when this
 // machine cannot run one (QUORVEL_REQUIRE_JACK=1 makes that a failure).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert's port commands against a JACK dummy server, with the peer
 // program as the synthesizer. Times are those the server gave the cycles
 // that carried the events, and every pace is checked as a lower bound

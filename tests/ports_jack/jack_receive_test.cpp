@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert --receive against the peer, and the port commands' errors.
 
 #include <gmock/gmock.h>

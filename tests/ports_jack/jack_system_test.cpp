@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JACK system of the port layer, in this process against the test
 // server: its listing keeps no client, its open failures name their cause,
 // and the cycles the server loses during a transfer are told.

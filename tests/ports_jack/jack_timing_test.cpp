@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-convert --send with a MIDI file's own timing (--pace file) and
 // with a gap between files (--file-gap-ms), against the peer. Each start is
 // checked as a lower bound within a few periods, measured from the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded into a program by the port tests (LD_PRELOAD): it wraps every
 // process callback the program gives JACK and ends the program, naming the
 // call, when a cycle allocates, frees, locks a mutex or sleeps. With

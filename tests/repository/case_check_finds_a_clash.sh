@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-path-case must fail on a file pair and on a folder pair that differ
 # only in letter case, and pass on the same tree without them.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs the README's shell examples as a reader would, in a scratch copy of
 the top folder (the examples/ dumps, and build/ standing for the build
 folder), and compares each "$ command" transcript with what the command

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version is written in three places that a release must change
 # together: project() in CMakeLists.txt (given here), the newest entry of
 # debian/changelog (before its Debian revision) and the newest release of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scripted host for the batch run: it answers the dialog with a fixed list
 // of files and records every caption and box, in order, as events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input bytes into a job as the batch run has them. Header-only, so that the
 // benchmarks and the fuzzers share it without the test framework.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // RIFF MIDI files (RMID) made in tests from a small Standard MIDI File: the
 // file whole in a "data" chunk, with other chunks before it as some

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs programs from tests: quorvel-convert and the outside checkers.
 

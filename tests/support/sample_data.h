@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shared sample files for GoogleTest tests. Every test that reads them
 // starts with REQUIRE_SAMPLES().

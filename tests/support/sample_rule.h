@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rule for the shared sample files, without the test framework, so that
 // test programs of every kind share it: a test that needs them skips when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every program of the sanitizer build: the sanitizers read
 // these as their defaults, so a test run by ctest or by hand stops at the
 // first report, and leaks that Qt and fontconfig keep on purpose are

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads a MIDI file with mido and checks that no event starts before the one
 before it has had its time on a cable: its bytes at RATE bytes a second, then
 GAP_MS. Usage: cable_timing.py FILE RATE GAP_MS. Prints the number of events

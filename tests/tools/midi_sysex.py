@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints the sysex messages that mido reads from a MIDI file, one per line,
 as hex pairs with F0 and F7, so tests can compare them with their dump."""
 import sys

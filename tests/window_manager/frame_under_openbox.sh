@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window under a real window manager (openbox on a virtual display): its
 # outer size, frame included, is 720 x 300 and it stands in the screen's centre.
 # Usage: frame_under_openbox.sh path/to/quorvel

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The keyboard under a real window manager (openbox on a virtual display):
 # Enter, Return and Space press the focused button, and the control that
 # has the focus wears a frame that stands out from the window's blue

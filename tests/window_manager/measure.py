@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Contrasts measured on screenshots of the window, as the WCAG defines them
 (relative luminance of sRGB colours, (L1 + 0.05) / (L2 + 0.05)).
 

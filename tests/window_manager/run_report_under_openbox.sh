@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window under a real window manager (openbox on a virtual display), as a
 # user meets it: `quorvel FILE FILE FILE` converts the three files and opens
 # the run report with three rows; a right click on the window's background

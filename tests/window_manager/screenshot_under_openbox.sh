@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window's picture for software centres: the program under openbox on a
 # virtual display, taken without its frame once it is mapped, with the
 # folders of a musician's dumps and Sysex To Midi chosen. The picture goes to OUT_PNG (the build

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The send dialog under a real window manager (openbox on a virtual
 # display), sending to a peer on a JACK dummy server: Return on the dialog
 # presses Send, a screenshot is taken while the bytes go, and the peer gets

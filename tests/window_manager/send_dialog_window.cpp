@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The send dialog on its own, for the tests under a real X server: it
 // lists the files given, chooses the MIDI system and the port once the
 // port is there, prints "ready" and leaves the rest to the user (or to

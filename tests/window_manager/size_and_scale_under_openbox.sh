@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window on a screen too small for it at the scale asked for
 # (QT_SCALE_FACTOR=2 on 1280 x 800, where its 720 x 300 would need 1440 x
 # 600): it opens whole on the screen, frame and both Browse buttons

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window under a dark and a light desktop theme (GTK's Adwaita through
 # Qt's GTK platform theme, openbox on a virtual display): every text keeps a
 # contrast of 4.5:1 against its face and the radio items' circles and dot

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared steps of the scripts that try the window under openbox on a virtual
 # display, as a user meets it: sourced, not run.
 #   require_tools TOOL...      skip (77) unless every tool is there; under CI a

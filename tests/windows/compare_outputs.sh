@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every conversion type on every sample folder, and the check report, by the
 # Linux program and by the Windows one under Wine: the files written, what
 # went to stdout and the exit status must be the same, byte for byte.

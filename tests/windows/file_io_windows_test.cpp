@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 side of the file layer: what Windows does differently from POSIX
 // (locks, the read-only attribute, two separators, UTF-16 names, a file
 // index for identity, temporary files that the system deletes).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows program under Wine on what Windows does differently: outputs
 # converted a second time over themselves (file identity), "/" in a name,
 # a UTF-8 name, bytes through stdin and stdout unchanged (no text mode), a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A synthesizer for the port tests, on the JACK server the test started: a
 // client with an input "in", whose events it logs with their frame times,
 // and an output "out", from which it plays a dump in pieces.
