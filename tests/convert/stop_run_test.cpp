@@ -94,7 +94,7 @@ protected:
     }
     std::set<std::string> OutputFolder() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "out")) names.insert(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out")) names.insert(entry.path().filename().string());
         return names;
     }
     TempDir dir;
