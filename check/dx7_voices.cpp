@@ -23,7 +23,10 @@ bool IsDump(std::span<const std::uint8_t> m, std::uint8_t format, std::int64_t s
     if (std::ssize(m) != size) return false;
     const std::int64_t count = size - Dx7DumpHeader - 2;
     return m[0] == SysexStartByte && m[1] == YamahaId && (m[2] & 0xF0) == 0 && m[3] == format &&
-           m[4] == (count >> 7) && m[5] == (count & SevenBits) && m[size - 1] == EndOfSysex;
+           m[4] == (count >> 7) && m[5] == (count & SevenBits) && m[size - 1] == EndOfSysex &&
+           // A byte of 80 or more inside is damage: such a dump is no voice
+           // or bank to take apart or join, or its voices would carry it.
+           std::all_of(m.begin() + 1, m.end() - 1, [](std::uint8_t b) { return b < StatusBit; });
 }
 
 std::uint8_t Sum(std::span<const std::uint8_t> data) {
