@@ -30,10 +30,6 @@ constexpr std::size_t WritePiece = std::size_t{256} << 10;
 // gone, which keeps the unwritten part of the file to two pieces.
 constexpr std::int64_t WritebackPiece = std::int64_t{8} << 20;
 
-// What a whole-file read asks for at a time once it has the bytes its
-// size promised: a file that still grows is rare and needs no big pieces.
-constexpr std::size_t TailPiece = std::size_t{16} << 10;
-
 // Reads at least this large are split between two processors.
 constexpr std::int64_t SplitReadMinimum = std::int64_t{16} << 20;
 
@@ -117,8 +113,6 @@ int WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t 
 }
 
 }  // namespace
-
-ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const std::string& path) {
     Close();
@@ -218,11 +212,6 @@ void ReadOnlyFile::NoteChangedSize() {
     if (st.st_size != size_) reason_ = ChangedWhileRead;
 }
 
-const std::string& ReadOnlyFile::ReadError() {
-    NoteChangedSize();
-    return reason_;
-}
-
 std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason) {
     std::int64_t done = 0;
     while (done < count) {
@@ -249,45 +238,6 @@ void ReadOnlyFile::Close() {
     streamed_ = false;
     size_ = -1;
 }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, std::int64_t limit) {
-    bytes.clear();
-    reason.clear();
-    ReadOnlyFile file;
-    std::int64_t size = -1;
-    if (file.Open(path)) size = file.Size();
-    if (size > limit) {
-        reason = SystemReason(EFBIG);
-        return false;
-    }
-    if (size >= 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        const std::int64_t n = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(bytes.data()), size) : 0;
-        bytes.resize(static_cast<std::size_t>(n));
-        // Short of the size is the end or an error; only the reason tells.
-        if (n == size && file.Reason().empty()) {
-            std::uint8_t tail[TailPiece];
-            for (;;) {
-                const std::int64_t more = file.Read(tail, sizeof tail);
-                bytes.append(reinterpret_cast<const char*>(tail), static_cast<std::size_t>(more));
-                if (static_cast<std::int64_t>(bytes.size()) > limit) {
-                    reason = SystemReason(EFBIG);
-                    bytes.clear();
-                    return false;
-                }
-                if (more < static_cast<std::int64_t>(sizeof tail)) break;
-            }
-        }
-    }
-    if (file.Reason().empty()) return true;
-    reason = file.Reason();
-    bytes.clear();
-    return false;
-}
-
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
-
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open() {
     if (target_.empty() || target_.back() == PathSeparator) return Fail(EISDIR);
@@ -325,12 +275,6 @@ bool AtomicFileWriter::OpenInPlace() {
     // leaves the file as it was. Without room aside they go straight in.
     fd_ = temp_.Create(TemporaryFolder(), OwnerOnly) == 0 ? temp_.Fd() : inPlaceFd_;
     return true;
-}
-
-bool AtomicFileWriter::Write(const void* data, std::size_t count) { return Put(data, count, -1); }
-
-bool AtomicFileWriter::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
-    return offset >= 0 && Put(data, count, offset);
 }
 
 bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t offset) {
@@ -422,13 +366,6 @@ void AtomicFileWriter::Discard() {
     if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
     inPlaceFd_ = -1;
     fd_ = -1;
-}
-
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t count, std::string* reason) {
-    AtomicFileWriter writer(path);
-    const bool ok = writer.Open() && writer.Write(data, count) && writer.Commit();
-    if (!ok && reason) *reason = writer.Reason();
-    return ok;
 }
 
 }  // namespace quorvel

@@ -112,7 +112,8 @@ private:
     // Writes every byte at offset, or at the end for a negative offset.
     bool Put(const void* data, std::size_t count, std::int64_t offset);
     // Sends the replacement's bytes written so far towards the disk, piece
-    // by piece. 0, or the system's error number of a failed write.
+    // by piece. 0, or the system's error number of a failed write. Only the
+    // POSIX builds define these.
     int StartWriteback();
     int WritebackError(int err);
 

@@ -18,7 +18,6 @@ namespace {
 constexpr DWORD WritePiece = DWORD{256} << 10;
 // Reads too: one ReadFile takes at most a DWORD's worth.
 constexpr DWORD ReadPiece = DWORD{64} << 20;
-constexpr std::size_t TailPiece = std::size_t{16} << 10;
 
 HANDLE HandleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
@@ -69,8 +68,6 @@ DWORD WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t count, std::i
 bool EndOfInput(DWORD error) { return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE; }
 
 }  // namespace
-
-ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const std::string& path) {
     Close();
@@ -146,11 +143,6 @@ void ReadOnlyFile::NoteChangedSize() {
     if (size >= 0 && size != size_) reason_ = ChangedWhileRead;
 }
 
-const std::string& ReadOnlyFile::ReadError() {
-    NoteChangedSize();
-    return reason_;
-}
-
 std::int64_t ReadOnlyFile::ReadAt(std::uint8_t* buffer, std::int64_t count, std::int64_t offset, std::string* reason) {
     const HANDLE file = HandleOf(fd_);
     std::int64_t done = 0;
@@ -177,44 +169,6 @@ void ReadOnlyFile::Close() {
     streamed_ = false;
     size_ = -1;
 }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, std::int64_t limit) {
-    bytes.clear();
-    reason.clear();
-    ReadOnlyFile file;
-    std::int64_t size = -1;
-    if (file.Open(path)) size = file.Size();
-    if (size > limit) {
-        reason = std::strerror(EFBIG);
-        return false;
-    }
-    if (size >= 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        const std::int64_t n = size > 0 ? file.Read(reinterpret_cast<std::uint8_t*>(bytes.data()), size) : 0;
-        bytes.resize(static_cast<std::size_t>(n));
-        if (n == size && file.Reason().empty()) {
-            std::uint8_t tail[TailPiece];
-            for (;;) {
-                const std::int64_t more = file.Read(tail, sizeof tail);
-                bytes.append(reinterpret_cast<const char*>(tail), static_cast<std::size_t>(more));
-                if (static_cast<std::int64_t>(bytes.size()) > limit) {
-                    reason = std::strerror(EFBIG);
-                    bytes.clear();
-                    return false;
-                }
-                if (more < static_cast<std::int64_t>(sizeof tail)) break;
-            }
-        }
-    }
-    if (file.Reason().empty()) return true;
-    reason = file.Reason();
-    bytes.clear();
-    return false;
-}
-
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
-
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Open() {
     if (target_.empty() || target_.find_last_of(PathSeparators) == target_.size() - 1) return Fail(ERROR_DIRECTORY);
@@ -268,12 +222,6 @@ bool AtomicFileWriter::OpenInPlace() {
     return true;
 }
 
-bool AtomicFileWriter::Write(const void* data, std::size_t count) { return Put(data, count, -1); }
-
-bool AtomicFileWriter::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
-    return offset >= 0 && Put(data, count, offset);
-}
-
 bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t offset) {
     if (fd_ < 0 || failed_) return false;
     // Writes only append or patch what is there, so the end is what was appended.
@@ -287,10 +235,6 @@ bool AtomicFileWriter::Put(const void* data, std::size_t count, std::int64_t off
     failed_ = true;
     return false;
 }
-
-int AtomicFileWriter::StartWriteback() { return 0; }
-
-int AtomicFileWriter::WritebackError(int err) { return err; }
 
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0 || failed_) return false;
@@ -338,13 +282,6 @@ void AtomicFileWriter::Discard() {
     if (inPlaceFd_ >= 0) ::_close(inPlaceFd_);
     inPlaceFd_ = -1;
     fd_ = -1;
-}
-
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t count, std::string* reason) {
-    AtomicFileWriter writer(path);
-    const bool ok = writer.Open() && writer.Write(data, count) && writer.Commit();
-    if (!ok && reason) *reason = writer.Reason();
-    return ok;
 }
 
 }  // namespace quorvel
