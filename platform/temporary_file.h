@@ -37,6 +37,7 @@ public:
     bool Named() const { return !name_.empty(); }
 
 private:
+    // Only the systems with unnamed files define these.
     int LinkTo(const std::string& name) const;
     int PublishUnnamed(const std::string& target);
 

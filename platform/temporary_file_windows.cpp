@@ -94,10 +94,6 @@ int TemporaryFile::Publish(const std::string& target) {
     return static_cast<int>(err);
 }
 
-int TemporaryFile::LinkTo(const std::string&) const { return ERROR_NOT_SUPPORTED; }
-
-int TemporaryFile::PublishUnnamed(const std::string&) { return ERROR_NOT_SUPPORTED; }
-
 void TemporaryFile::Discard() {
     if (fd_ >= 0) ::_close(fd_);
     fd_ = -1;
