@@ -47,10 +47,19 @@ ExitCode ExitAfterStdout(DescriptorOutput& stdoutBuffer, ExitCode code) {
     return ExitCode::Problem;
 }
 
-ExitCode PrintOnStdout(const std::string& text) {
+// A report written to stdout by report, which gives the run's code.
+ExitCode ReportOnStdout(const std::function<ExitCode(std::ostream& out)>& report) {
     DescriptorOutput stdoutBuffer(STDOUT_FILENO);
-    std::ostream(&stdoutBuffer) << text;
-    return ExitAfterStdout(stdoutBuffer, ExitCode::Converted);
+    std::ostream out(&stdoutBuffer);
+    const ExitCode code = report(out);
+    return ExitAfterStdout(stdoutBuffer, code);
+}
+
+ExitCode PrintOnStdout(const std::string& text) {
+    return ReportOnStdout([&](std::ostream& out) {
+        out << text;
+        return ExitCode::Converted;
+    });
 }
 
 // A folder option made absolute: the current folder when it was not given.
@@ -65,6 +74,32 @@ std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& give
     else
         PrintMessage(std::string("Cannot find the current folder, the default of ") + option + " (" + reason + ")");
     return std::nullopt;
+}
+
+// Says the folders a -r walk could not read wholly, then the symlinked ones
+// it left out. False when there was a folder it could not read.
+bool ReportWalk(const ExpandedArguments& expanded) {
+    for (const std::string& problem : expanded.problems) PrintMessage(problem);
+    if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
+    return expanded.problems.empty();
+}
+
+// The files a report reads: the FILEs as given, or with -r the files under
+// the folders among them that accept takes. Nothing, with noneFound said,
+// when the walk found none; walked is false when it could not read a folder.
+std::optional<std::vector<std::string>> FilesToReport(const CommandOptions& options, const std::string& inputDir,
+                                                      const std::function<bool(std::string_view)>& accept,
+                                                      const std::string& noneFound, bool& walked) {
+    walked = true;
+    if (!options.recursive) return options.files;
+    const ExpandedArguments expanded = ExpandFolders(options.files, inputDir, options.follow, accept);
+    walked = ReportWalk(expanded);
+    std::vector<std::string> files = AllFiles(expanded);
+    if (files.empty()) {
+        PrintMessage(noneFound);
+        return std::nullopt;
+    }
+    return files;
 }
 
 // A missing output folder is made, with its parents, as a musician who
@@ -108,12 +143,7 @@ ExitCode ConvertFolders(TConversionType type, const std::string& inputDir, const
                         const CommandOptions& options) {
     const ExpandedArguments expanded =
         ExpandFolders(options.files, inputDir, options.follow, ExtensionIs(Row(type).defaultExt));
-    bool clean = true;
-    for (const std::string& problem : expanded.problems) {
-        PrintMessage(problem);
-        clean = false;
-    }
-    if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
+    bool clean = ReportWalk(expanded);
     if (expanded.fileCount == 0) {
         PrintMessage("No file ending in ." + ExtensionText(type) + " (in any case) was found to convert");
         return ExitCode::Problem;
@@ -169,10 +199,9 @@ ExitCode RunDuplicatesCommand(const CommandOptions& options) {
     }
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return ExitCode::Problem;
-    DescriptorOutput stdoutBuffer(STDOUT_FILENO);
-    std::ostream out(&stdoutBuffer);
-    const ExitCode code = RunDuplicates(*inputDir, options.files, options.follow, options.json, out, std::cerr);
-    return ExitAfterStdout(stdoutBuffer, code);
+    return ReportOnStdout([&](std::ostream& out) {
+        return RunDuplicates(*inputDir, options.files, options.follow, options.json, out, std::cerr);
+    });
 }
 
 ExitCode RunInventoryCommand(const CommandOptions& options) {
@@ -183,24 +212,14 @@ ExitCode RunInventoryCommand(const CommandOptions& options) {
     const auto inputDir = AbsoluteFolder(options.inputDir, "--input-dir");
     if (!inputDir) return ExitCode::Problem;
     if (options.list) {
-        std::vector<std::string> files = options.files;
         bool walked = true;
-        if (options.recursive) {
-            const ExpandedArguments expanded =
-                ExpandFolders(options.files, *inputDir, options.follow, HasSourceExtension);
-            for (const std::string& problem : expanded.problems) PrintMessage(problem);
-            if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
-            walked = expanded.problems.empty();
-            files = AllFiles(expanded);
-            if (files.empty()) {
-                PrintMessage("No .mid, .syx or .txt file was found to list");
-                return ExitCode::Problem;
-            }
-        }
-        DescriptorOutput stdoutBuffer(STDOUT_FILENO);
-        std::ostream out(&stdoutBuffer);
-        const bool read = RunList(*inputDir, files, out, options.json) && walked;
-        return ExitAfterStdout(stdoutBuffer, read ? ExitCode::Converted : ExitCode::Problem);
+        const auto files = FilesToReport(options, *inputDir, HasSourceExtension,
+                                         "No .mid, .syx or .txt file was found to list", walked);
+        if (!files) return ExitCode::Problem;
+        return ReportOnStdout([&](std::ostream& out) {
+            const bool read = RunList(*inputDir, *files, out, options.json) && walked;
+            return read ? ExitCode::Converted : ExitCode::Problem;
+        });
     }
     if (options.split) {
         const auto outputDir = AbsoluteFolder(options.outputDir, "--output-dir");
@@ -239,26 +258,18 @@ ExitCode RunParsed(const CommandOptions& options) {
     if (streams.toStdout)
         return ConvertToStandardOutput(*type, *inputDir, options.files.front(), options.verbose, pace);
     if (options.check) {
-        std::vector<std::string> files = options.files;
         bool walked = true;
-        if (options.recursive) {
-            const ExpandedArguments expanded = ExpandFolders(
-                options.files, *inputDir, options.follow,
-                type ? ExtensionIs(Row(*type).defaultExt) : std::function<bool(std::string_view)>(HasSourceExtension));
-            for (const std::string& problem : expanded.problems) PrintMessage(problem);
-            if (const std::string hint = LinksHint(expanded); !hint.empty()) PrintMessage(hint);
-            walked = expanded.problems.empty();
-            files = AllFiles(expanded);
-            if (files.empty()) {
-                PrintMessage(type ? "No file ending in ." + ExtensionText(*type) + " (in any case) was found to check"
-                                  : std::string("No .mid, .syx or .txt file was found to check"));
-                return ExitCode::Problem;
-            }
-        }
-        DescriptorOutput stdoutBuffer(STDOUT_FILENO);
-        std::ostream out(&stdoutBuffer);
-        const bool clean = RunCheck(type, *inputDir, files, out, options.json) && walked;
-        return ExitAfterStdout(stdoutBuffer, clean ? ExitCode::Converted : ExitCode::Problem);
+        const auto files = FilesToReport(
+            options, *inputDir,
+            type ? ExtensionIs(Row(*type).defaultExt) : std::function<bool(std::string_view)>(HasSourceExtension),
+            type ? "No file ending in ." + ExtensionText(*type) + " (in any case) was found to check"
+                 : std::string("No .mid, .syx or .txt file was found to check"),
+            walked);
+        if (!files) return ExitCode::Problem;
+        return ReportOnStdout([&](std::ostream& out) {
+            const bool clean = RunCheck(type, *inputDir, *files, out, options.json) && walked;
+            return clean ? ExitCode::Converted : ExitCode::Problem;
+        });
     }
     if (!options.recursive) {
         if (const auto folder = FirstFolderArgument(options.files, *inputDir)) {
