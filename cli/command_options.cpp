@@ -152,6 +152,11 @@ void AddPortOptions(CLI::App& app, CommandOptions& options) {
                  "(never one without a well-formed sysex message)");
 }
 
+// How many FILEs are - (standard input).
+std::ptrdiff_t StandardInputCount(const std::vector<std::string>& files) {
+    return std::count_if(files.begin(), files.end(), [](const std::string& f) { return IsStandardStream(f); });
+}
+
 std::string CablePacedTypes() {
     std::string names;
     for (const ConversionTypeRow& row : ConversionTypes()) {
@@ -185,8 +190,7 @@ std::optional<std::string> InventoryUsageProblem(const CommandOptions& options) 
     if (options.outputDir && !options.split) return "--output-dir goes with --split here; --join names its file";
     if (options.files.empty()) return (options.list ? "--list" : options.split ? "--split" : "--join") +
                                       std::string(" needs at least one FILE");
-    const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
-                                         [](const std::string& f) { return IsStandardStream(f); });
+    const auto fromStdin = StandardInputCount(options.files);
     if (fromStdin > 1) return "- (standard input) can be given only once";
     return std::nullopt;
 }
@@ -227,8 +231,7 @@ std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
         return "--pace with --send takes 'file' (the timing of each .mid sent)";
     if (options.fileGapMs > 0 && !options.sendPort) return "--file-gap-ms goes with --send";
     // Standard input is there once: a second `-` would read it empty.
-    const auto fromStdin = std::count_if(options.files.begin(), options.files.end(),
-                                         [](const std::string& f) { return IsStandardStream(f); });
+    const auto fromStdin = StandardInputCount(options.files);
     if (fromStdin + (options.requestFile && IsStandardStream(*options.requestFile) ? 1 : 0) > 1)
         return "- (standard input) can be given only once";
     return std::nullopt;
@@ -236,8 +239,7 @@ std::optional<std::string> PortUsageProblem(const CommandOptions& options) {
 
 StreamUse StreamsOf(const CommandOptions& options) {
     StreamUse streams;
-    streams.fromStdin = std::count_if(options.files.begin(), options.files.end(),
-                                      [](const std::string& f) { return IsStandardStream(f); });
+    streams.fromStdin = StandardInputCount(options.files);
     streams.outputDirIsStdout = options.outputDir && IsStandardStream(*options.outputDir);
     streams.toStdout = !options.check && (streams.fromStdin > 0 || streams.outputDirIsStdout);
     return streams;
