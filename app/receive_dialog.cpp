@@ -84,7 +84,9 @@ ReceiveDialog::ReceiveDialog(QWidget* parent)
     requestFile->setPlaceholderText("none: wait for the synthesizer to send");
     requestFile->setToolTip("A file whose messages ask the synthesizer for its dump, sent first");
     idle->setRange(1, DayMs);
-    idle->setValue(1000);
+    // The engine's default, as the command line has it.
+    idle->setValue(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(midi::RecordLimits{}.idle).count()));
     idle->setSuffix(" ms");
     idle->setGroupSeparatorShown(true);
     idle->setToolTip("The dump is over when nothing came for this long after its first message");
