@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "app/port_picker.h"
 #include "app/port_worker.h"
 #include "app/qt_text.h"
+#include "portrun/port_files.h"
 
 namespace quorvel {
 namespace {
@@ -30,12 +30,15 @@ constexpr int DayMs = 86'400'000;
 constexpr double DaySeconds = 86'400;
 constexpr int CounterIntervalMs = 200;
 
-// What the engine writes for a file's name: the form its extension says.
+// What the engine writes for a file's name, by the engine's own rule.
 QString FormOf(const QString& path) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == "mid" || ext == "midi") return "written as a Standard MIDI File";
-    if (ext == "txt") return "written as hex text";
-    return path.isEmpty() ? QString() : "written as a sysex dump (.syx)";
+    if (path.isEmpty()) return {};
+    switch (PortFileForm(PathFromQt(path))) {
+        case SourceForm::MidiFile: return "written as a Standard MIDI File";
+        case SourceForm::HexText: return "written as hex text";
+        case SourceForm::SysexDump: break;
+    }
+    return "written as a sysex dump (.syx)";
 }
 
 // The path of a line edit: the bytes chosen in a file dialog while the
@@ -81,7 +84,9 @@ ReceiveDialog::ReceiveDialog(QWidget* parent)
     requestFile->setPlaceholderText("none: wait for the synthesizer to send");
     requestFile->setToolTip("A file whose messages ask the synthesizer for its dump, sent first");
     idle->setRange(1, DayMs);
-    idle->setValue(1000);
+    // The engine's default, as the command line has it.
+    idle->setValue(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(midi::RecordLimits{}.idle).count()));
     idle->setSuffix(" ms");
     idle->setGroupSeparatorShown(true);
     idle->setToolTip("The dump is over when nothing came for this long after its first message");

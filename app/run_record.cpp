@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "check/check_file.h"
 #include "convert/conversion_types.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -123,18 +124,12 @@ void RunRecord::CheckOutputs() {
             continue;
         }
         ReadOnlyFile file;
-        if (!file.Open(row.output)) {
+        const bool opened = file.Open(row.output);
+        FileCheck check = CheckOpenedFile(file, opened, NameOf(row.output), row.output, std::nullopt);
+        if (check.report)
+            row.check = std::move(check.report);
+        else
             row.checkNote = "not checked: " + file.Reason();
-            continue;
-        }
-        InputSource input(file);
-        CheckReport report = CheckInput(NameOf(row.output), input, std::nullopt);
-        // A read cut short would be checked as a shorter file than it is.
-        if (!file.Reason().empty()) {
-            row.checkNote = "not checked: " + file.Reason();
-            continue;
-        }
-        row.check = std::move(report);
     }
 }
 

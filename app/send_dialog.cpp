@@ -29,6 +29,9 @@ constexpr int PathRole = Qt::UserRole;
 constexpr int MostRate = 10'000'000;
 constexpr int MostPacket = 1 << 20;
 constexpr int DayMs = 86'400'000;
+// The engine's defaults, so that a send from the window paces as one from
+// the command line does unless the user changes them.
+constexpr midi::Pacing DefaultPacing{};
 
 QSpinBox* SpinBox(QWidget* parent, const char* name, int least, int most, int value, const QString& suffix) {
     auto* box = new QSpinBox(parent);
@@ -55,9 +58,9 @@ SendDialog::SendDialog(QWidget* parent, const std::vector<std::string>& list)
       files(new QListWidget(this)),
       addFiles(new QPushButton("&Add files...", this)),
       removeFiles(new QPushButton("Re&move", this)),
-      rate(SpinBox(this, "rate", 0, MostRate, static_cast<int>(midi::CableBytesPerSecond), " bytes/s")),
-      pause(SpinBox(this, "pause", 0, DayMs, 100, " ms")),
-      packet(SpinBox(this, "packet", 0, MostPacket, 0, " bytes")),
+      rate(SpinBox(this, "rate", 0, MostRate, static_cast<int>(DefaultPacing.bytesPerSecond), " bytes/s")),
+      pause(SpinBox(this, "pause", 0, DayMs, static_cast<int>(DefaultPacing.pauseMs), " ms")),
+      packet(SpinBox(this, "packet", 0, MostPacket, static_cast<int>(DefaultPacing.packetBytes), " bytes")),
       followTiming(new QCheckBox("&Follow the file's timing (MIDI files)", this)),
       fileGap(SpinBox(this, "fileGap", 0, DayMs, 0, " ms")),
       force(new QCheckBox("Send files with &problems the check finds", this)),

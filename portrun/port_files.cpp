@@ -24,12 +24,6 @@
 namespace quorvel {
 namespace {
 
-// The form of a file that is sent or written, by its extension; a name the
-// table does not know holds raw bytes.
-SourceForm FormOf(const std::string& path) {
-    return SourceFormOfExtension(std::filesystem::path(path).extension().string()).value_or(SourceForm::SysexDump);
-}
-
 // The type that turns a file of one form into a file of another; every pair
 // the port commands ask for (a dump on one side) has one.
 const ConversionTypeRow& Converting(SourceForm from, SourceForm to) {
@@ -177,7 +171,7 @@ bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<
         return false;
     }
     const std::span<const std::uint8_t> bytes(job.InBuf.data(), ByteCount(job.InLen));
-    const std::optional<SourceForm> form = fromStdin ? FormOfContent(bytes) : std::optional(FormOf(path));
+    const std::optional<SourceForm> form = fromStdin ? FormOfContent(bytes) : std::optional(PortFileForm(path));
     if (form.value_or(SourceForm::SysexDump) == SourceForm::SysexDump) {
         CutAtSysexStartBytes(job.InBuf.data(), job.InLen, messages);
     } else {
@@ -198,6 +192,10 @@ bool ReadMessagesWith(RecordingHost& host, const std::string& path, std::vector<
 
 }  // namespace
 
+SourceForm PortFileForm(const std::string& path) {
+    return SourceFormOfExtension(std::filesystem::path(path).extension().string()).value_or(SourceForm::SysexDump);
+}
+
 bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
                       std::vector<std::string>& errors, SentFileCheck* check, std::vector<std::int64_t>* startMicros) {
     RecordingHost host;
@@ -215,7 +213,7 @@ bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint
 }
 
 bool WriteReceivedFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const SourceForm form = FormOf(path);
+    const SourceForm form = PortFileForm(path);
     try {
         if (form == SourceForm::SysexDump) {
             std::string reason;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_types.h"
+
 namespace quorvel {
 
 // What the check report finds in a file that is to be sent: bytes that are
@@ -32,6 +34,10 @@ struct SentFileCheck {
 bool ReadFileMessages(const std::string& path, std::vector<std::vector<std::uint8_t>>& messages,
                       std::vector<std::string>& errors, SentFileCheck* check = nullptr,
                       std::vector<std::int64_t>* startMicros = nullptr);
+
+// The form a file is sent or written in, by its extension (any letter case);
+// a name the conversion table does not know holds raw bytes.
+SourceForm PortFileForm(const std::string& path);
 
 // Writes received sysex bytes to path, by its extension: a .mid through
 // Sysex to Midi, a .txt through Sysex to Text, anything else as they are (a

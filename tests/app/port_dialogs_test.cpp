@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"MidiFileAnyCase", "/tmp/x.MID", "written as a Standard MIDI File"},
                       FormCase{"HexText", "x.txt", "written as hex text"},
                       FormCase{"AnyOtherNameIsADump", "x.bin", "written as a sysex dump (.syx)"},
+                      // The engine writes raw bytes for a name its table does not know.
+                      FormCase{"MidiLongExtensionIsADump", "/tmp/x.midi", "written as a sysex dump (.syx)"},
+                      FormCase{"HiddenNameIsADump", "/tmp/.mid", "written as a sysex dump (.syx)"},
                       FormCase{"None", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
