@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "check/duplicate_index.h"
 
-#include "bytes/byte_io.h"
 #include "check/message_hash.h"
+#include "check/message_inventory.h"
 #include "check/sysex_makers.h"
 
 namespace quorvel {
@@ -20,23 +20,17 @@ void DuplicateIndex::AddDump(const std::string& name, std::span<const std::uint8
     const std::size_t file = files_.size();
     files_.push_back(name);
     DumpKey dump;
-    const std::uint8_t* data = bytes.data();
-    const auto n = std::ssize(bytes);
-    for (std::int64_t start = NextSysexStart(data, 0, n); start < n;) {
-        const std::int64_t f7 = FindByte(data, start + 1, n, EndOfSysex);
-        const std::int64_t nextF0 = NextSysexStart(data, start + 1, n);
-        const std::int64_t end = f7 < nextF0 ? f7 + 1 : nextF0;
-        const std::span<const std::uint8_t> message = bytes.subspan(static_cast<std::size_t>(start),
-                                                                    static_cast<std::size_t>(end - start));
+    for (const PlacedMessage& placed : CutDump(bytes)) {
+        const std::span<const std::uint8_t> message = placed.bytes;
+        const std::int64_t length = std::ssize(message);
         const std::uint64_t hash = NormalisedMessageHash(message);
         ++dump.messages;
-        dump.bytes += end - start;
+        dump.bytes += length;
         dump.hash = Folded(dump.hash, hash);
         auto [at, added] = groupOfHash_.try_emplace(hash, groups_.size());
-        if (added) groups_.push_back({IdentifyMaker(message).Text(), end - start, {}});
+        if (added) groups_.push_back({IdentifyMaker(message).Text(), length, {}});
         std::vector<MessagePlace>& places = groups_[at->second].places;
-        if (places.empty() || places.back().file != file) places.push_back({file, dump.messages, start});
-        start = NextSysexStart(data, end, n);
+        if (places.empty() || places.back().file != file) places.push_back({file, dump.messages, placed.offset});
     }
     messageCount_ += dump.messages;
     dumps_.push_back(dump);

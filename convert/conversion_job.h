@@ -200,8 +200,9 @@ private:
     bool PaceFits(std::int64_t longestEventBytes);
     // Whether a track of the frame with this credit around its events fits
     // in MaxTrackLength; shows the refusal when not. The events' bytes are
-    // counted only where their upper bound does not fit.
-    bool TrackFits(std::string_view credit, std::int64_t mostEventBytes,
+    // counted only where their upper bound, by the inputBytes they are made
+    // of, does not fit.
+    bool TrackFits(std::string_view credit, std::int64_t inputBytes,
                    const std::function<std::int64_t()>& eventBytes);
 
     void ReadStreamWhole(InputSource& input);

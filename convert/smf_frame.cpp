@@ -49,8 +49,10 @@ void ConversionJob::StartSmfImage(std::string_view credit) {
     Out.Append(SetupEvents.data(), SetupEvents.size());
 }
 
-bool ConversionJob::TrackFits(std::string_view credit, std::int64_t mostEventBytes,
+bool ConversionJob::TrackFits(std::string_view credit, std::int64_t inputBytes,
                               const std::function<std::int64_t()>& eventBytes) {
+    const std::int64_t mostEventBytes =
+        (Pace ? MostPacedEventBytesPerInputByte : MostEventBytesPerInputByte) * inputBytes;
     const std::int64_t markerDeltaBytes = Pace ? 4 : 1;
     const std::int64_t frame =
         4 + LengthOf(credit) + LengthOf(SetupEvents) + markerDeltaBytes + LengthOf(TrailerBytes);

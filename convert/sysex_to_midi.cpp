@@ -51,8 +51,7 @@ bool ConversionJob::BuildSmfFromSysex() {
         });
         return total;
     };
-    const std::int64_t mostPerByte = Pace ? MostPacedEventBytesPerInputByte : MostEventBytesPerInputByte;
-    if (!TrackFits(SysexToMidiCredit, mostPerByte * (InLen - first), eventBytes)) return false;
+    if (!TrackFits(SysexToMidiCredit, InLen - first, eventBytes)) return false;
     StartSmfImage(SysexToMidiCredit);
     // The first event is at time 0; every later one waits for the one before.
     std::int64_t delta = 0;

@@ -96,8 +96,7 @@ bool ConversionJob::BuildSmfFromBytes(const std::uint8_t* data, std::int64_t n, 
     }
     // The track's length field is written last, so a track too long for it
     // is found before anything is.
-    const std::int64_t mostPerByte = Pace ? MostPacedEventBytesPerInputByte : MostEventBytesPerInputByte;
-    if (!TrackFits(TextToMidiCredit, mostPerByte * n, [&] { return EventBytes(data, n, EventDeltas(Pace)); }))
+    if (!TrackFits(TextToMidiCredit, n, [&] { return EventBytes(data, n, EventDeltas(Pace)); }))
         return false;
     Out.Start(output);
     StartSmfImage(TextToMidiCredit);
