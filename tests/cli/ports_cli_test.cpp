@@ -8,28 +8,15 @@
 
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/usage_case.h"
 
 namespace quorvel::test {
 namespace {
 
-struct UsageCase {
-    const char* name;
-    std::string args;
-    std::string message;  // the first line on stderr
-};
+class PortUsage : public UsageRefusal {};
 
-class PortUsage : public ::testing::TestWithParam<UsageCase> {};
+TEST_P(PortUsage, IsRefusedWithExitTwo) { ExpectRefusedWithExitTwo(); }
 
-TEST_P(PortUsage, IsRefusedWithExitTwo) {
-    TempDir dir;
-    WriteBytes(dir / "x.syx", Hex("F0 43 10 F7"));
-    const CommandResult r = RunCli(GetParam().args, dir.path().string());
-    EXPECT_EQ(r.code, 2) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvel-convert: " + GetParam().message + "\n");
-    EXPECT_EQ(r.out, "");
-}
-
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortUsage,
     ::testing::Values(

@@ -6,43 +6,30 @@
 
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/usage_case.h"
 
 namespace quorvel::test {
 namespace {
 
-struct TimingUsageCase {
-    const char* name;
-    std::string args;
-    std::string message;  // the first line on stderr
-};
+class SendTimingUsage : public UsageRefusal {};
 
-class SendTimingUsage : public ::testing::TestWithParam<TimingUsageCase> {};
+TEST_P(SendTimingUsage, IsRefusedWithExitTwo) { ExpectRefusedWithExitTwo(); }
 
-TEST_P(SendTimingUsage, IsRefusedWithExitTwo) {
-    TempDir dir;
-    WriteBytes(dir / "x.syx", Hex("F0 43 10 F7"));
-    const CommandResult r = RunCli(GetParam().args, dir.path().string());
-    EXPECT_EQ(r.code, 2) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvel-convert: " + GetParam().message + "\n");
-    EXPECT_EQ(r.out, "");
-}
-
-void PrintTo(const TimingUsageCase& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, SendTimingUsage,
     ::testing::Values(
-        TimingUsageCase{"PaceOtherThanFileForSend", "--send 0 --pace cable x.syx",
-                        "--pace with --send takes 'file' (the timing of each .mid sent)"},
-        TimingUsageCase{"PaceWithReceive", "--receive 0 -o got.syx --pace file",
-                        "--pace goes with --send or a conversion to Midi"},
-        TimingUsageCase{"PaceFileForAConversion", "-t 1 --pace file x.syx",
-                         "--pace file goes with --send; a conversion takes --pace cable[=BYTES_PER_S][,GAP_MS]"},
-        TimingUsageCase{"GapWithReceive", "--receive 0 -o got.syx --file-gap-ms 10", "--file-gap-ms goes with --send"},
-        TimingUsageCase{"GapForAConversion", "-t 1 --file-gap-ms 10 x.syx", "--file-gap-ms goes with --send"},
-        TimingUsageCase{"GapOverADay", "--send 0 --file-gap-ms 86400001 x.syx",
-                        "--file-gap-ms: '86400001' is more than 86400000 (24 hours)"},
-        TimingUsageCase{"NegativeGap", "--send 0 --file-gap-ms -1 x.syx",
-                        "--file-gap-ms: '-1' is not a whole number of 0 or more"}),
+        UsageCase{"PaceOtherThanFileForSend", "--send 0 --pace cable x.syx",
+                  "--pace with --send takes 'file' (the timing of each .mid sent)"},
+        UsageCase{"PaceWithReceive", "--receive 0 -o got.syx --pace file",
+                  "--pace goes with --send or a conversion to Midi"},
+        UsageCase{"PaceFileForAConversion", "-t 1 --pace file x.syx",
+                  "--pace file goes with --send; a conversion takes --pace cable[=BYTES_PER_S][,GAP_MS]"},
+        UsageCase{"GapWithReceive", "--receive 0 -o got.syx --file-gap-ms 10", "--file-gap-ms goes with --send"},
+        UsageCase{"GapForAConversion", "-t 1 --file-gap-ms 10 x.syx", "--file-gap-ms goes with --send"},
+        UsageCase{"GapOverADay", "--send 0 --file-gap-ms 86400001 x.syx",
+                  "--file-gap-ms: '86400001' is more than 86400000 (24 hours)"},
+        UsageCase{"NegativeGap", "--send 0 --file-gap-ms -1 x.syx",
+                  "--file-gap-ms: '-1' is not a whole number of 0 or more"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendTimingHelp, NamesBothOptions) {

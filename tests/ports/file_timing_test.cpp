@@ -13,6 +13,7 @@
 #include "tests/ports/fakes.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/smf_chunk.h"
 #include "tests/support/temp_dir.h"
 
 namespace quorvel::test {
@@ -25,22 +26,14 @@ double Ms(Duration d) { return std::chrono::duration<double, std::milli>(d).coun
 
 // ---- When the messages of a file begin.
 
-Bytes Chunk(const char* tag, const Bytes& data) {
-    Bytes chunk(tag, tag + 4);
-    const auto n = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(n >> shift));
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    return chunk;
-}
-
 // A file of the format and division whose tracks hold the events given as
 // hex, each track ended by its end-of-track event.
 Bytes SmfOf(int format, std::uint16_t division, const std::vector<std::string>& tracks) {
     Bytes header{0, static_cast<std::uint8_t>(format), 0, static_cast<std::uint8_t>(tracks.size()),
                  static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division & 0xFF)};
-    Bytes file = Chunk("MThd", header);
+    Bytes file = SmfChunk("MThd", header);
     for (const std::string& events : tracks) {
-        const Bytes track = Chunk("MTrk", Hex(events + " 00 FF 2F 00"));
+        const Bytes track = SmfChunk("MTrk", Hex(events + " 00 FF 2F 00"));
         file.insert(file.end(), track.begin(), track.end());
     }
     return file;

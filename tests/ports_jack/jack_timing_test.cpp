@@ -10,6 +10,7 @@
 
 #include "tests/ports_jack/jack_harness.h"
 #include "tests/support/run_command.h"
+#include "tests/support/smf_chunk.h"
 
 namespace quorvel::test {
 namespace {
@@ -39,14 +40,6 @@ std::vector<double> MessageStarts(const PeerLog& log, const std::vector<std::siz
     return times;
 }
 
-Bytes Chunk(const char* tag, const Bytes& data) {
-    Bytes chunk(tag, tag + 4);
-    const auto n = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(n >> shift));
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    return chunk;
-}
-
 // A format 0 file at 120 bpm, 1000 ticks a quarter (a tick is 0.5 ms),
 // whose sysex events come at the ticks given.
 Bytes TimedMidiFile(const std::vector<Bytes>& messages, const std::vector<std::uint32_t>& ticks) {
@@ -64,8 +57,8 @@ Bytes TimedMidiFile(const std::vector<Bytes>& messages, const std::vector<std::u
         track.insert(track.end(), messages[i].begin() + 1, messages[i].end());
     }
     for (const std::uint8_t b : Hex("00 FF 2F 00")) track.push_back(b);
-    Bytes file = Chunk("MThd", Hex("00 00 00 01 03 E8"));
-    const Bytes chunk = Chunk("MTrk", track);
+    Bytes file = SmfChunk("MThd", Hex("00 00 00 01 03 E8"));
+    const Bytes chunk = SmfChunk("MTrk", track);
     file.insert(file.end(), chunk.begin(), chunk.end());
     return file;
 }

@@ -11,6 +11,10 @@ set -euo pipefail
 readonly ScreenWidth=1024 ScreenHeight=600
 readonly Caption="Sysex to Text"  # the caption of the stored type 2
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x_session.sh
+source "$here/x_session.sh"
+
 fail() {
     echo "$*" >&2
     [[ -n "${work:-}" && -f "$work/program.log" ]] && sed 's/^/program: /' "$work/program.log" >&2
@@ -40,18 +44,10 @@ window_gone() {
 
 if [[ "${1:-}" == --inside ]]; then
     work=$2 shots=$3
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    start_window_manager
     cd "$work/in"
-    # See frame_under_openbox.sh for the sanitizer option.
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
-        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" a.syx b.syx c.syx >"$work/program.log" 2>&1 &
-    app=$!
-    trap 'kill "$app" "$wm" 2>/dev/null || true' EXIT
+    start_program "$work" -- a.syx b.syx c.syx
+    trap 'kill "$APP" "$WM" 2>/dev/null || true' EXIT
 
     report=$(window_named "^Quorvel run report: 3 of 3 converted$") ||
         fail "no run report saying \"3 of 3 converted\" after quorvel a.syx b.syx c.syx"
@@ -87,49 +83,36 @@ if [[ "${1:-}" == --inside ]]; then
     done
     import -window root "$shots/after_shortcuts.png"
     echo "the run report, the menu and every shortcut opened their windows"
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
+    kill "$APP" 2>/dev/null || true
+    wait "$APP" 2>/dev/null || true
 
     # Closing the main window ends the program, the report open or not.
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
-        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" a.syx >>"$work/program.log" 2>&1 &
-    app=$!
+    start_program "$work" -- a.syx
     window_named "^Quorvel run report: 1 of 1 converted$" >/dev/null || fail "no run report for quorvel a.syx"
     main=$(window_named "^$Caption$") || fail "no main window captioned \"$Caption\""
     xdotool windowactivate --sync "$main" key alt+F4
     for _ in $(seq 100); do
-        kill -0 "$app" 2>/dev/null || break
+        program_running || break
         sleep 0.1
     done
-    kill -0 "$app" 2>/dev/null && fail "the program goes on after its main window was closed"
-    wait "$app" 2>/dev/null || true
+    program_running && fail "the program goes on after its main window was closed"
+    wait "$APP" 2>/dev/null || true
 
     # The options the desktop entry's actions call, each opening its window.
     for pair in "--check a.syx:Check sysex files" "--send a.syx:Send sysex to a synthesizer" \
                 "--receive:Receive sysex from a synthesizer"; do
         args=${pair%%:*} title=${pair#*:}
         # shellcheck disable=SC2086 # the option and its file are two words
-        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
-            QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" $args >>"$work/program.log" 2>&1 &
-        app=$!
+        start_program "$work" -- $args
         window_named "^$title$" >/dev/null || fail "quorvel $args did not open \"$title\""
         echo "quorvel $args opened \"$title\""
-        kill "$app" 2>/dev/null || true
-        wait "$app" 2>/dev/null || true
+        kill "$APP" 2>/dev/null || true
+        wait "$APP" 2>/dev/null || true
     done
     exit 0
 fi
 
-for tool in xvfb-run xauth openbox xprop xdotool import; do
-    if ! command -v "$tool" >/dev/null; then
-        if [[ -n "${CI:-}" ]]; then
-            echo "$tool is missing, and CI needs this test (scripts/install-deps installs it)" >&2
-            exit 1
-        fi
-        echo "SKIP: $tool is missing (scripts/install-deps installs it)"
-        exit 77
-    fi
-done
+require_tools xvfb-run xauth openbox xprop xdotool import
 shots=${2:-.}
 mkdir -p "$shots"
 work=$(mktemp -d)

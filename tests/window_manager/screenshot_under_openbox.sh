@@ -11,22 +11,19 @@ set -euo pipefail
 
 readonly ScreenWidth=1024 ScreenHeight=600
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x_session.sh
+source "$here/x_session.sh"
+
 if [[ "${1:-}" == --inside ]]; then
     work=$2 out=$3
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0 \
-        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$work/quorvel" >"$work/program.log" 2>&1 &
-    app=$!
+    start_window_manager
+    start_program "$work"
     id=
     deadline=$((SECONDS + 45))
-    while ((SECONDS < deadline)) && kill -0 "$app" 2>/dev/null; do
+    while ((SECONDS < deadline)) && program_running; do
         sleep 0.2
-        id=$(xdotool search --pid "$app" --onlyvisible 2>/dev/null | head -n1) || true
+        id=$(xdotool search --pid "$APP" --onlyvisible 2>/dev/null | head -n1) || true
         [[ -n "$id" ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
         id=
     done
@@ -37,15 +34,10 @@ if [[ "${1:-}" == --inside ]]; then
         import -window "$id" "$out" && status=0
     else
         echo "no window of the program was mapped" >&2
-        sed 's/^/program: /' "$work/program.log" >&2
+        sed 's/^/program: /' "$PROGRAM_LOG" >&2
     fi
-    kill "$app" "$wm" 2>/dev/null || true
-    for _ in $(seq 50); do
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
+    kill "$WM" 2>/dev/null || true
+    stop_program
     exit $status
 fi
 

@@ -10,6 +10,10 @@ set -euo pipefail
 readonly Title="Send sysex to a synthesizer"
 readonly DumpBytes=15000  # 30 messages of 500 bytes: about 5 s at a cable's rate
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x_session.sh
+source "$here/x_session.sh"
+
 # Waits up to $2 tenths of a second for the file $1 to hold the line $3.
 wait_for_line() {
     for _ in $(seq "$2"); do
@@ -28,17 +32,12 @@ peer_count() {
 
 if [[ "${1:-}" == --inside ]]; then
     work=$2 program=$3 peer=$4 shots=$5
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    start_window_manager
     export JACK_DEFAULT_SERVER="quorvel-shot-$$" JACK_NO_AUDIO_RESERVATION=1
     unset JACK_START_SERVER
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 2048 >"$work/jackd.log" 2>&1 &
     jack=$!
-    pids=("$wm" "$jack")
+    pids=("$WM" "$jack")
     cleanup() {
         for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
         wait 2>/dev/null || true

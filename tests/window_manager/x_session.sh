@@ -5,7 +5,9 @@
 #                              missing tool fails instead, so a set-up that
 #                              lost one is noticed
 #   start_window_manager       openbox, waited for until it is ready
-#   start_program WORK [VAR=VALUE...]  the copy WORK/quorvel, its log in WORK
+#   start_program WORK [VAR=VALUE...] [-- ARG...]
+#                              the copy WORK/quorvel, its log in WORK
+#   window_by_caption CAPTION  the id of a window so captioned, or nothing
 #   wait_for_window CAPTION    sets WINDOW to the window's id
 #   client_geometry ID         sets GX GY GW GH, the inside of the window
 #   frame_geometry ID          sets FX FY FW FH, the window with its frame
@@ -39,18 +41,27 @@ start_window_manager() {
 }
 
 start_program() {
-    local work=$1
+    local work=$1 vars=()
     shift
+    while (($#)) && [[ "$1" != -- ]]; do
+        vars+=("$1")
+        shift
+    done
+    (($#)) && shift
     # libxkbcommon-x11, which Qt's X11 platform calls, hands strndup a bound
     # shorter than the string, which the sanitizer build's strict string
     # checks report; the fault is not ours, so those checks are off here.
     env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" \
-        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "$@" "$work/quorvel" >>"$work/program.log" 2>&1 &
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work" "${vars[@]}" "$work/quorvel" "$@" >>"$work/program.log" 2>&1 &
     APP=$!
     PROGRAM_LOG=$work/program.log
 }
 
 program_running() { kill -0 "$APP" 2>/dev/null; }
+
+window_by_caption() {
+    xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n1
+}
 
 # Waits until the window is mapped, framed and placed for good: its frame
 # is known and its place has not changed for half a second.
@@ -62,7 +73,7 @@ wait_for_window() {
     while ((SECONDS < deadline)); do
         sleep 0.1
         program_running || { echo "the program ended before its window showed" >&2; return 1; }
-        id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$caption\"" | awk '{print $1}' | head -n1) || true
+        id=$(window_by_caption "$caption") || true
         [[ -n "$id" ]] || continue
         extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
         [[ -n "$extents" ]] || continue

@@ -4,23 +4,11 @@
 # Linux program and by the Windows one under Wine: the files written, what
 # went to stdout and the exit status must be the same, byte for byte.
 #   compare_outputs.sh LINUX_PROGRAM WINDOWS_PROGRAM SAMPLES_FOLDER WORK_FOLDER
-# Wine is $QUORVEL_WINE (default wine64). Exit 77 (skip) when the samples
-# or Wine are missing, unless QUORVEL_REQUIRE_SAMPLES / QUORVEL_REQUIRE_WINE.
+# Wine and skipping: see wine_session.sh.
 set -uo pipefail
 linux=$1 windows=$2 samples=$3 work=$4
-wine=${QUORVEL_WINE:-wine64}
-
-skip() {
-  echo "SKIP: $1"
-  if [[ -n "${QUORVEL_REQUIRE_WINE:-}" || ( "$2" == samples && -n "${QUORVEL_REQUIRE_SAMPLES:-}" ) ]]; then exit 1; fi
-  exit 77
-}
-[[ -d "$samples" ]] || skip "no sample files in $samples" samples
-command -v "$wine" > /dev/null || skip "no Wine ($wine) to run $windows" wine
-
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 
 # One run on each side, from the samples' folder so that every name given is
 # the same text to both; stdout and the status are kept beside the outputs.

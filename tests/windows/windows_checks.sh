@@ -7,19 +7,8 @@
 #   windows_checks.sh WINDOWS_PROGRAM LINUX_PROGRAM SAMPLES_FOLDER WORK_FOLDER
 set -uo pipefail
 windows=$1 linux=$2 samples=$3 work=$4
-wine=${QUORVEL_WINE:-wine64}
-
-skip() {
-  echo "SKIP: $1"
-  if [[ -n "${QUORVEL_REQUIRE_WINE:-}" || ( "$2" == samples && -n "${QUORVEL_REQUIRE_SAMPLES:-}" ) ]]; then exit 1; fi
-  exit 77
-}
-[[ -d "$samples" ]] || skip "no sample files in $samples" samples
-command -v "$wine" > /dev/null || skip "no Wine ($wine) to run $windows" wine
-
-rm -rf "$work" && mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 pass() { echo "ok: $*"; }
 convert() { "$wine" "$windows" "$@"; }
 
