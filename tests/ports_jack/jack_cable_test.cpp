@@ -29,6 +29,9 @@ constexpr double Rate = 3125;
 constexpr std::size_t SampleChunkBytes = 40'000;
 constexpr std::size_t SampleLanes = 10;
 constexpr double TolerancePeriods = 2;
+// A run that has not ended this long after its plan is stuck: it is
+// stopped and fails by name, and the other lanes are still checked.
+constexpr int StuckAfterSeconds = 120;
 
 // One run of quorvel-convert: the files it sends, each some messages.
 struct Run {
@@ -113,18 +116,30 @@ std::vector<std::vector<std::vector<Bytes>>> SampleLaneFiles() {
     return lanes;
 }
 
+// Bytes of a run, its pieces (whole messages here) and their pauses.
+double PlannedSeconds(const Run& run, bool pauseAfterLast) {
+    std::size_t bytes = 0, messages = 0;
+    for (const auto& file : run.files)
+        for (const Bytes& m : file) bytes += m.size(), ++messages;
+    const std::size_t pauses = pauseAfterLast ? messages : messages - 1;
+    return static_cast<double>(bytes) / Rate + static_cast<double>(pauses) * run.pauseMs / 1000.0;
+}
+
 void RunLane(const std::string& name, Lane& lane, const TempDir& dir) {
     for (std::size_t r = 0; r < lane.runs.size(); ++r) {
         Run& run = lane.runs[r];
-        std::string args = "--send " + name + ":in --midi-api jack --rate 3125 --pause-ms " +
-                           std::to_string(run.pauseMs) + " --quiet --force";
+        const int limit = static_cast<int>(PlannedSeconds(run, true)) + StuckAfterSeconds;
+        std::string args = "timeout -k 10 " + std::to_string(limit) + " " +
+                           ShellQuote(std::string(QUORVEL_BIN_DIR) + "/quorvel-convert") + " --send " + name +
+                           ":in --midi-api jack --rate 3125 --pause-ms " + std::to_string(run.pauseMs) +
+                           " --quiet --force";
         for (std::size_t f = 0; f < run.files.size(); ++f) {
             const std::string file = dir / (name + "-" + std::to_string(r) + "-" + std::to_string(f) + ".syx");
             WriteBytes(file, Join(run.files[f]));
             args += " " + ShellQuote(file);
         }
         const auto start = std::chrono::steady_clock::now();
-        run.result = RunCli(args, dir.path().string());
+        run.result = RunCommand(args, dir.path().string());
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 }
@@ -165,15 +180,6 @@ Lane& CableRate::Over(const std::string& name) {
 
 double Seconds(std::uint64_t usecs) { return static_cast<double>(usecs) / 1e6; }
 
-// Bytes of a run, its pieces (whole messages here) and their pauses.
-double PlannedSeconds(const Run& run, bool pauseAfterLast) {
-    std::size_t bytes = 0, messages = 0;
-    for (const auto& file : run.files)
-        for (const Bytes& m : file) bytes += m.size(), ++messages;
-    const std::size_t pauses = pauseAfterLast ? messages : messages - 1;
-    return static_cast<double>(bytes) / Rate + static_cast<double>(pauses) * run.pauseMs / 1000.0;
-}
-
 // The run went as a user would see it, every byte arrived, the run lasted
 // at least its plan (its last byte's cable time and the pause after it),
 // and the bytes came at the planned rate: no sooner than the cable would
@@ -182,6 +188,8 @@ void ExpectPlan(const Lane& lane, const std::string& name) {
     ASSERT_TRUE(lane.peer->Ready()) << name;
     Bytes all;
     for (const Run& run : lane.runs) {
+        EXPECT_NE(run.result.code, 124) << name << ": the run was stopped, still going after its plan and "
+                                        << StuckAfterSeconds << " s";
         EXPECT_EQ(run.result.code, 0) << name << ": " << run.result.err;
         EXPECT_EQ(run.result.err, "") << name;
         EXPECT_GE(run.seconds, PlannedSeconds(run, true)) << name << " ended before its plan";
@@ -199,8 +207,8 @@ void ExpectPlan(const Lane& lane, const std::string& name) {
     double before = 0;
     double soonest = 0;  // how much sooner than the cable the earliest came
     for (const JackEvent& e : events) {
-        soonest = std::max(soonest, (before + static_cast<double>(e.bytes.size())) / Rate - firstEnd -
-                                        (Seconds(e.usecs) - first));
+        soonest = std::max(
+            soonest, (before + static_cast<double>(e.bytes.size())) / Rate - firstEnd - (Seconds(e.usecs) - first));
         before += static_cast<double>(e.bytes.size());
     }
     EXPECT_LE(soonest, tolerance) << name << ": bytes came faster than the cable carries them";
