@@ -125,7 +125,7 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
     // byte handed over so far (and idled through the pauses). A byte goes
     // only once its time on that cable is over, so no interval ever sees
     // more than the cable would have carried in it.
-    const Duration start = clock_.Now();
+    Duration start = clock_.Now();
     Duration cable = start;
     // The pause after the last piece, added once the next piece tells
     // whether a start time takes its place.
@@ -148,9 +148,16 @@ SendOutcome PacedSender::Send(const std::vector<Bytes>& messages,
                     port_.Finish(outcome.reason) ? SendOutcome::Result::Stopped : SendOutcome::Result::Failed;
                 return outcome;
             }
+            const Duration now = clock_.Now();
+            // A program held up before its first byte goes starts its
+            // cable then: making up that time would put the first bytes on
+            // the port at once, faster than the cable carries them.
+            if (state.bytesSent == 0 && now > due) {
+                start = Plus(start, now - due);
+                cable = Plus(cable, now - due);
+            }
             // A wake that came late makes up the time with more bytes, as
             // many as the cable would have carried meanwhile.
-            const Duration now = clock_.Now();
             const std::size_t count = std::min({rest, largest, std::max(BytesIn(now - cable, pacing_), slice)});
             if (!SendBytes(bytes + done, count, outcome.reason)) {
                 outcome.result = SendOutcome::Result::Failed;

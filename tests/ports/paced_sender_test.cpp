@@ -158,6 +158,37 @@ TEST(Pace, AStallIsMadeUpWithLargerSendsNeverFasterThanTheCable) {
     EXPECT_GE(Ms(port.sent.back().at), 1000.0 - 0.001);
 }
 
+// A machine that holds the program up once, in its first wait.
+class LateFirstWakeClock : public FakeClock {
+public:
+    void SleepFor(Duration length) override {
+        FakeClock::SleepFor(length + (late_ ? 100ms : 0ms));
+        late_ = false;
+    }
+
+private:
+    bool late_ = true;
+};
+
+// The cable starts with the first byte: the time lost before it is not made
+// up with a burst, and the rest keeps the cable's pace from there.
+TEST(Pace, AProgramHeldUpBeforeItsFirstByteStartsTheCableThen) {
+    LateFirstWakeClock clock;
+    FakeOutput port(clock);
+    const std::vector<Bytes> messages{Message(3125)};
+    midi::PacedSender(port, clock, {0, 3125, 0}).Send(messages, nullptr);
+    ASSERT_FALSE(port.sent.empty());
+    const auto& first = port.sent.front();
+    EXPECT_LE(first.bytes.size(), 3125 * 0.010 + 1) << "the first send carries a slice of the cable";
+    for (std::size_t i = 1; i < port.sent.size(); ++i)
+        EXPECT_LE(static_cast<double>(port.sent[i].bytes.size()),
+                  3125 * Ms(port.sent[i].at - port.sent[i - 1].at) / 1000 + 1.0)
+            << "send " << i;
+    Bytes arrived;
+    for (const auto& send : port.sent) arrived.insert(arrived.end(), send.bytes.begin(), send.bytes.end());
+    EXPECT_EQ(arrived, messages.front());
+}
+
 // A busy machine, whose every sleep ends a little late.
 class OversleepingClock : public FakeClock {
 public:
