@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "tests/ports_jack/jack_harness.h"
@@ -16,8 +18,18 @@
 
 namespace quorvel::test {
 
+// JACK keeps a few server slots for the whole machine and frees a killed
+// server's slot only when a server of the same name starts. So the name is
+// the same on every run of this program from this build folder, and differs
+// between programs and folders so that they can run side by side.
 const std::string& JackServerName() {
-    static const std::string name = "quorvel-test-" + std::to_string(::getpid());
+    static const std::string name = [] {
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        char hash[9];
+        std::snprintf(hash, sizeof hash, "%08zx", std::hash<std::string>{}(self.string()) & 0xFFFFFFFFu);
+        return "quorvel-test-" + self.filename().string() + "-" + hash;
+    }();
     return name;
 }
 
@@ -53,7 +65,13 @@ int main(int argc, char** argv) {
     TempDir scratch;
     Background jackd({"jackd", "--no-realtime", "--name", server, "-d", "dummy", "-r", SampleRate, "-p", PeriodFrames},
                      scratch / "jackd.log");
-    if (RunCommand("jack_wait -s " + ShellQuote(server) + " -w -t 10 >/dev/null", "/").code != 0)
-        return CannotRun("the JACK server (jackd -d dummy) did not start: " + ReadText(scratch / "jackd.log"));
+    if (RunCommand("jack_wait -s " + ShellQuote(server) + " -w -t 10 >/dev/null", "/").code != 0) {
+        const std::string log = ReadText(scratch / "jackd.log");
+        std::string hint;
+        if (log.find("Too many servers") != std::string::npos)
+            hint = " (JACK's slots are taken by servers that were killed, of other names: with no JACK server "
+                   "running, remove /dev/shm/jack-shm-registry)";
+        return CannotRun("the JACK server (jackd -d dummy) did not start: " + log + hint);
+    }
     return RUN_ALL_TESTS();
 }

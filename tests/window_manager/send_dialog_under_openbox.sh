@@ -33,7 +33,9 @@ peer_count() {
 if [[ "${1:-}" == --inside ]]; then
     work=$2 program=$3 peer=$4 shots=$5
     start_window_manager
-    export JACK_DEFAULT_SERVER="quorvel-shot-$$" JACK_NO_AUDIO_RESERVATION=1
+    # JACK frees a killed server's slot only when a server of the same name
+    # starts: the name is the same on every run from this build folder.
+    export JACK_DEFAULT_SERVER="quorvel-shot-$(printf %s "$program" | cksum | cut -d' ' -f1)" JACK_NO_AUDIO_RESERVATION=1
     unset JACK_START_SERVER
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 2048 >"$work/jackd.log" 2>&1 &
     jack=$!
