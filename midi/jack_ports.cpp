@@ -7,7 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +38,8 @@ constexpr auto CycleWaitLimit = 100ms;
 // thread that hands the events on would have to stall that long for any to
 // be lost.
 constexpr std::size_t ReceiveCycles = 64;
+// How long the program's end waits for its clients to close.
+constexpr auto ExitCloseLimit = 3s;
 // A port's buffer when the server does not tell: JACK 2's usual size.
 constexpr std::size_t UsualCycleBytes = 32768;
 
@@ -60,25 +67,124 @@ std::string OpenFailure(jack_status_t status) {
     return known;
 }
 
-// A client for a moment (listing, looking whether a server answers), closed
-// with the object: none stays open through a transfer.
-class ShortClient {
+// A client of the program's, kept from its open to the program's end.
+struct KeptClient {
+    jack_client_t* client = nullptr;
+    std::string server;
+    bool inUse = false;  // under the keeper's lock
+    // Set by the server's shutdown, on JACK's thread.
+    std::atomic<bool> serverGone{false};
+};
+
+// JACK 2 can hang for ever in jack_client_close: the close cancels the
+// client's notification thread, and when that thread was taking note of
+// another client that opened or closed at that moment, it dies holding a
+// lock that the close then waits for (jackaudio/jack2 #395; seen here as a
+// send that never ended while other sends began beside it). So a client is
+// closed only once its server is gone, or as the program ends, and then
+// with a time limit. One that is done is kept, inactive and without ports,
+// for the program's next listing or transfer on the same server.
+class ClientKeeper {
 public:
-    ~ShortClient() {
-        if (client_) jack_client_close(client_);
-    }
-    bool Open(const std::string& name, std::string& reason) {
+    // A kept client of the server JACK_DEFAULT_SERVER names, or a new one.
+    static KeptClient* Take(const std::string& name, std::string& reason) {
+        const char* named = std::getenv("JACK_DEFAULT_SERVER");
+        const std::string server = named && *named ? named : "default";
+        const std::lock_guard<std::mutex> lock(Mutex());
+        KeptClient* empty = nullptr;
+        for (const auto& kept : Clients()) {
+            if (kept->inUse) continue;
+            // A server that is gone sends nothing more: this close is safe.
+            if (kept->client && kept->serverGone) {
+                jack_client_close(kept->client);
+                kept->client = nullptr;
+            }
+            if (!kept->client) {
+                if (!empty) empty = kept.get();
+            } else if (kept->server == server) {
+                kept->inUse = true;
+                return kept.get();
+            }
+        }
         QuietLibraries();
         TakeLibraryText();
         jack_status_t status{};
-        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-        if (!client_) reason = OpenFailure(status);
-        return client_ != nullptr;
+        jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (!client) {
+            reason = OpenFailure(status);
+            return nullptr;
+        }
+        static const bool closedAtExit = std::atexit(&CloseAtExit) == 0;
+        (void)closedAtExit;
+        if (!empty) empty = Clients().emplace_back(std::make_unique<KeptClient>()).get();
+        empty->client = client;
+        empty->server = server;
+        empty->serverGone = false;
+        empty->inUse = true;
+        // Set once for the client's life, as its entry outlives it.
+        jack_on_shutdown(client, &ServerGone, empty);
+        return empty;
     }
-    jack_client_t* Client() const { return client_; }
+
+    // Inactive and without ports again.
+    static void Give(KeptClient* kept) {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        kept->inUse = false;
+    }
 
 private:
-    jack_client_t* client_ = nullptr;
+    static void ServerGone(void* kept) { static_cast<KeptClient*>(kept)->serverGone = true; }
+
+    // A close tells the server at once that the client is gone, and frees
+    // what the JACK library keeps for it across programs; one that hangs is
+    // left behind on its thread, and the server drops the client when the
+    // program's connection to it ends.
+    static void CloseAtExit() {
+        std::vector<jack_client_t*> idle;
+        {
+            const std::lock_guard<std::mutex> lock(Mutex());
+            for (const auto& kept : Clients())
+                if (kept->client && !kept->inUse) {
+                    idle.push_back(kept->client);
+                    kept->client = nullptr;
+                }
+        }
+        if (idle.empty()) return;
+        auto closed = std::make_shared<std::promise<void>>();
+        std::future<void> done = closed->get_future();
+        std::thread([idle, closed] {
+            for (jack_client_t* client : idle) jack_client_close(client);
+            closed->set_value();
+        }).detach();
+        done.wait_for(ExitCloseLimit);
+    }
+
+    static std::mutex& Mutex() {
+        static auto* mutex = new std::mutex;  // never destroyed, as JACK may call in to the very end
+        return *mutex;
+    }
+    // Never shrinks nor is destroyed, so that a shutdown may come at any time.
+    static std::vector<std::unique_ptr<KeptClient>>& Clients() {
+        static auto* clients = new std::vector<std::unique_ptr<KeptClient>>;
+        return *clients;
+    }
+};
+
+// A client for a moment (listing, looking whether a server answers), given
+// back with the object.
+class ShortClient {
+public:
+    ~ShortClient() {
+        if (kept_) ClientKeeper::Give(kept_);
+    }
+    bool Open(const std::string& name, std::string& reason) {
+        kept_ = ClientKeeper::Take(name, reason);
+        return kept_ != nullptr;
+    }
+    jack_client_t* Client() const { return kept_->client; }
+
+private:
+    KeptClient* kept_ = nullptr;
 };
 
 std::vector<std::string> MidiPorts(jack_client_t* client, unsigned long flags) {
@@ -97,7 +203,7 @@ std::string LostCycles(unsigned count) {
            "; the dump may be damaged";
 }
 
-// A JACK client with one MIDI port, closed with the object.
+// A JACK client with one MIDI port, given back without it with the object.
 class JackClient {
 public:
     virtual ~JackClient() { Close(); }
@@ -105,20 +211,20 @@ public:
     // Stops the cycles; the subclasses call it first as they go, so that no
     // cycle meets a half-destroyed object.
     void Close() {
-        if (client_) jack_client_close(client_);
+        if (!kept_) return;
+        if (active_) jack_deactivate(client_);
+        if (port_) jack_port_unregister(client_, port_);
+        ClientKeeper::Give(kept_);
+        kept_ = nullptr;
         client_ = nullptr;
+        port_ = nullptr;
     }
 
     bool Open(const std::string& clientName, const std::string& portName, unsigned long flags, std::string& reason) {
-        QuietLibraries();
-        TakeLibraryText();
-        jack_status_t status{};
-        client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-        if (!client_) {
-            reason = OpenFailure(status);
-            return false;
-        }
-        jack_on_shutdown(client_, &JackClient::ServerGone, this);
+        kept_ = ClientKeeper::Take(clientName, reason);
+        if (!kept_) return false;
+        client_ = kept_->client;
+        // A kept client may have served another port: the callbacks are this one's.
         jack_set_xrun_callback(client_, &JackClient::Xrun, this);
         port_ = jack_port_register(client_, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
         if (!port_ || jack_set_process_callback(client_, &JackClient::Process, this) != 0) {
@@ -133,6 +239,7 @@ public:
             reason = "JACK cannot start the client";
             return false;
         }
+        active_ = true;
         if (jack_connect(client_, from.c_str(), to.c_str()) != 0) {
             reason = "JACK cannot connect " + from + " to " + to;
             return false;
@@ -141,7 +248,7 @@ public:
     }
 
     bool PortThere(const std::string& name, std::string& reason) {
-        if (serverGone_) {
+        if (ServerGone()) {
             reason = "The JACK server has stopped";
             return false;
         }
@@ -162,12 +269,13 @@ public:
     unsigned Xruns() const { return xruns_.load(); }
 
 protected:
-    // Both run on JACK's threads: they must not lock, allocate or wait.
+    // Runs on JACK's thread: it must not lock, allocate or wait.
     virtual void Cycle(void* buffer) = 0;
-    virtual void ServerStopped() = 0;
+
+    // Told by JACK's thread; whoever waits looks at least every CycleWaitLimit.
+    bool ServerGone() const { return kept_ && kept_->serverGone; }
 
     jack_port_t* port_ = nullptr;
-    std::atomic<bool> serverGone_{false};
 
 private:
     static int Process(jack_nframes_t frames, void* self) {
@@ -179,13 +287,10 @@ private:
         ++static_cast<JackClient*>(self)->xruns_;
         return 0;
     }
-    static void ServerGone(void* self) {
-        auto& client = *static_cast<JackClient*>(self);
-        client.serverGone_ = true;
-        client.ServerStopped();
-    }
 
+    KeptClient* kept_ = nullptr;
     jack_client_t* client_ = nullptr;
+    bool active_ = false;
     std::atomic<unsigned> xruns_{0};
 };
 
@@ -231,10 +336,6 @@ private:
         }
         if (any) arrived_.Signal();
     }
-    // The recording looks at the port itself, and the hand-over ends with
-    // the object.
-    void ServerStopped() override {}
-
     void HandOver() {
         while (true) {
             arrived_.Wait();
@@ -288,7 +389,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + StallLimit;
         std::uint64_t emptyAt = 0;
         while (true) {
-            if (serverGone_) {
+            if (ServerGone()) {
                 reason = "The JACK server has stopped";
                 return false;
             }
@@ -317,7 +418,6 @@ private:
         ++cycles_;
         cycleEnded_.Signal();
     }
-    void ServerStopped() override { cycleEnded_.Signal(); }
 
     EventRing queue_;
     std::string destination_;

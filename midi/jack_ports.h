@@ -18,12 +18,13 @@
 
 namespace quorvel::midi {
 
-// True when a JACK server answers a client of that name (closed at once);
-// false with the cause, in words a musician can act on.
+// True when a JACK server answers a client of that name; false with the
+// cause, in words a musician can act on. The program's clients are kept for
+// its next use of the server, inactive and without ports, and never closed
+// while their server runs (see ClientKeeper in the source).
 bool JackServerAnswers(const std::string& clientName, std::string& reason);
 
-// The MIDI ports of every JACK client, by a client opened for the listing
-// and closed before this returns; false with the cause.
+// The MIDI ports of every JACK client; false with the cause.
 bool ListJackPorts(const std::string& clientName, PortNames& ports, std::string& reason);
 
 // The input connected from the JACK output port of that name, or nothing

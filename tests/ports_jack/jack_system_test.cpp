@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The JACK system of the port layer, in this process against the test
-// server: its listing keeps no client, its open failures name their cause,
+// server: its listings and transfers share a client that keeps no port
+// between them, its open failures name their cause,
 // and the cycles the server loses during a transfer are told.
 
 #include <gmock/gmock.h>
@@ -10,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "midi/port_system.h"
 #include "tests/ports_jack/jack_harness.h"
@@ -20,6 +23,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using namespace std::chrono_literals;
 
@@ -30,29 +34,65 @@ std::unique_ptr<midi::MidiSystem> Jack() {
     return system;
 }
 
-// True when a client may take the program's own name: no client of the
-// program's is open.
-bool NameFree() {
-    jack_status_t status{};
-    jack_client_t* client =
-        jack_client_open("quorvel-convert", static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-    if (!client) return false;
-    jack_client_close(client);
-    return true;
+// A client of the test's own for looking at the server, open to the end:
+// closing it could hang as the program's could.
+jack_client_t* Looker() {
+    static jack_client_t* client = [] {
+        jack_status_t status{};
+        return jack_client_open("looker", static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+    }();
+    return client;
 }
 
-TEST(JackSystem, ListsMidiPortsAndKeepsNoClientForIt) {
+// The program's clients on the server, by the names JACK gives the second
+// and later clients of one name.
+int ProgramClients() {
+    int count = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "quorvel-convert" + (i == 0 ? std::string() : "-0" + std::to_string(i));
+        if (char* uuid = jack_get_uuid_for_client_name(Looker(), name.c_str())) {
+            ++count;
+            jack_free(uuid);
+        }
+    }
+    return count;
+}
+
+std::vector<std::string> ProgramPorts() {
+    std::vector<std::string> names;
+    if (const char** ports = jack_get_ports(Looker(), "^quorvel-convert", nullptr, 0)) {
+        for (const char** port = ports; *port; ++port) names.emplace_back(*port);
+        jack_free(static_cast<void*>(ports));
+    }
+    return names;
+}
+
+// Clients that open and close while others come and go can hang JACK 2's
+// close; the program's listings and transfers take the client it keeps.
+TEST(JackSystem, ListsAndSendsOnOneClientThatKeepsNoPort) {
+    ASSERT_TRUE(Looker());
     Peer peer("lister");
     ASSERT_TRUE(peer.Ready());
     auto system = Jack();
     ASSERT_TRUE(system);
-    EXPECT_TRUE(NameFree());
+    const int clients = ProgramClients();
+    EXPECT_GE(clients, 1);
     midi::PortNames ports;
     std::string reason;
     ASSERT_TRUE(system->ListPorts(ports, reason)) << reason;
     EXPECT_THAT(ports.inputs, Contains("lister:out"));
     EXPECT_THAT(ports.outputs, Contains("lister:in"));
-    EXPECT_TRUE(NameFree()) << "the client that listed the ports is still open";
+    for (int send = 0; send < 2; ++send) {
+        auto output = system->OpenOutput("lister:in", reason);
+        ASSERT_TRUE(output) << reason;
+        const Bytes message = Message(10, static_cast<std::uint8_t>(send));
+        ASSERT_TRUE(output->Send(message.data(), message.size(), reason)) << reason;
+        ASSERT_TRUE(output->Finish(reason)) << reason;
+    }
+    ASSERT_TRUE(system->ListPorts(ports, reason)) << reason;
+    EXPECT_EQ(ProgramClients(), clients) << "a listing or a send opened a client of its own";
+    EXPECT_THAT(ProgramPorts(), IsEmpty()) << "the program's port stayed after its transfer";
+    EXPECT_EQ(peer.Finish().Joined(), Join({Message(10, 0), Message(10, 1)}));
     EXPECT_EQ(system->DeviceOf("lister:out"), "lister");
 }
 

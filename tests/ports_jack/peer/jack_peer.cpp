@@ -22,14 +22,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,6 +163,15 @@ int main(int argc, char** argv) {
         log << '\n';
     }
     log << "played " << peer.played << '\n';
-    jack_client_close(peer.client);
+    log.close();
+    // JACK 2's close can hang while other clients come and go, as the
+    // program's can; the log is written, so the peer ends all the same.
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    std::thread([client = peer.client, closed] {
+        jack_client_close(client);
+        closed->set_value();
+    }).detach();
+    done.wait_for(std::chrono::seconds(3));
     return log ? 0 : 1;
 }
