@@ -114,8 +114,7 @@ public:
             reason = OpenFailure(status);
             return nullptr;
         }
-        static const bool closedAtExit = std::atexit(&CloseAtExit) == 0;
-        (void)closedAtExit;
+        [[maybe_unused]] static const bool closedAtExit = std::atexit(&CloseAtExit) == 0;
         if (!empty) empty = Clients().emplace_back(std::make_unique<KeptClient>()).get();
         empty->client = client;
         empty->server = server;
